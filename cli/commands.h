@@ -1,0 +1,7 @@
+#pragma once
+
+#include <span>
+
+// Each command takes the arguments after its name and returns the exit status:
+// 0 success, 1 failure, 2 wrong usage.
+namespace brx::cli {}  // namespace brx::cli

@@ -1,0 +1,53 @@
+// brx: the scriptable command-line front end.
+#include <cstdio>
+#include <cstring>
+#include <span>
+#include <string_view>
+
+#include "cli/commands.h"
+
+namespace {
+
+struct Command {
+    std::string_view name;
+    int (*run)(std::span<char*> args);
+    std::string_view summary;
+};
+
+constexpr Command kCommands[] = {
+    // Commands register here: {"list", brx::cli::RunList, "..."},
+    {"", nullptr, ""},
+};
+
+void PrintUsage(std::FILE* out) {
+    std::fprintf(out, "usage: brx COMMAND ARCHIVE [options]\n\ncommands:\n");
+    for (const Command& c : kCommands) {
+        if (c.run) std::fprintf(out, "  %-8.*s %.*s\n", int(c.name.size()), c.name.data(),
+                                int(c.summary.size()), c.summary.data());
+    }
+    std::fprintf(out, "\n  brx COMMAND --help   options of one command\n  brx --version\n");
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (argc < 2) {
+        PrintUsage(stderr);
+        return 2;
+    }
+    std::string_view first = argv[1];
+    if (first == "--help" || first == "-h") {
+        PrintUsage(stdout);
+        return 0;
+    }
+    if (first == "--version") {
+        std::printf("brx (Brindlex) %s\n", BRX_VERSION);
+        return 0;
+    }
+    for (const Command& c : kCommands) {
+        if (c.run && c.name == first) return c.run(std::span<char*>(argv + 2, argc - 2));
+    }
+    std::fprintf(stderr, "brx: unknown command '%s'\n", argv[1]);
+    PrintUsage(stderr);
+    return 2;
+}

@@ -1,0 +1,22 @@
+#!/usr/bin/env bash
+# Installs the Debian packages the build, the tests and the benchmarks need, only those absent.
+set -euo pipefail
+packages=(
+    cmake g++ make pkg-config git
+    libgtest-dev libgmock-dev
+    zlib1g-dev libdeflate-dev libssl-dev
+    qt6-base-dev libgl-dev
+    clang libclang-rt-14-dev
+    zip unzip p7zip-full libarchive-tools python3 shared-mime-info
+    hyperfine xvfb xauth
+)
+missing=()
+for p in "${packages[@]}"; do
+    dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || missing+=("$p")
+done
+if ((${#missing[@]})); then
+    echo "Installing: ${missing[*]}"
+    if [ "$(id -u)" != 0 ]; then SUDO=sudo; else SUDO=; fi
+    $SUDO apt-get update -qq
+    DEBIAN_FRONTEND=noninteractive $SUDO apt-get install -y -qq --no-install-recommends "${missing[@]}"
+fi
