@@ -32,9 +32,10 @@ void TqvDeCompress::SetZipName(const std::string& Value) {
     if (!name.empty() && name.back() == '?') {
         fs::path folder = fs::path(name.substr(0, name.size() - 1)).parent_path();
         std::error_code ec;
-        std::string initial = !folder.empty() && fs::is_directory(folder, ec) ? folder.string() : "/";
-        auto chosen = ThePrompter().ChooseFile("Open archive", "ZIP archives|*.zip|All files|*",
-                                               initial);
+        std::string initial =
+            !folder.empty() && fs::is_directory(folder, ec) ? folder.string() : "/";
+        auto chosen =
+            ThePrompter().ChooseFile("Open archive", "ZIP archives|*.zip|All files|*", initial);
         if (!chosen) throw EUserCanceled("No archive was chosen.");
         name = *chosen;
     }
@@ -69,7 +70,9 @@ void TqvDeCompress::SetRootDir(const std::string& Value) {
     if (!rootDir_.empty() && rootDir_.back() != '\\') rootDir_ += '\\';
 }
 
-int TqvDeCompress::Count() const { return Entries ? Entries->Count() : 0; }
+int TqvDeCompress::Count() const {
+    return Entries ? Entries->Count() : 0;
+}
 
 void TqvDeCompress::CheckIndex(int Index) const {
     if (!SortedEntries || Index < 0 || Index >= SortedEntries->Count())
@@ -81,17 +84,27 @@ const TZipHeaderInfo& TqvDeCompress::Entry(int Index) const {
     return *SortedEntries->Entry(Index);
 }
 
-std::string TqvDeCompress::FileName(int Index) const { return Entry(Index).FileName(); }
-std::string TqvDeCompress::Directory(int Index) const { return Entry(Index).Directory(); }
-uint32_t TqvDeCompress::CRC32(int Index) const { return Entry(Index).CRC32; }
-int64_t TqvDeCompress::CompressedSize(int Index) const { return Entry(Index).CompressedSize; }
+std::string TqvDeCompress::FileName(int Index) const {
+    return Entry(Index).FileName();
+}
+std::string TqvDeCompress::Directory(int Index) const {
+    return Entry(Index).Directory();
+}
+uint32_t TqvDeCompress::CRC32(int Index) const {
+    return Entry(Index).CRC32;
+}
+int64_t TqvDeCompress::CompressedSize(int Index) const {
+    return Entry(Index).CompressedSize;
+}
 int64_t TqvDeCompress::UncompressedSize(int Index) const {
     return Entry(Index).UncompressedSize;
 }
 uint32_t TqvDeCompress::ExternalAttributes(int Index) const {
     return Entry(Index).ExternalAttributes;
 }
-bool TqvDeCompress::Encrypted(int Index) const { return Entry(Index).Encrypted(); }
+bool TqvDeCompress::Encrypted(int Index) const {
+    return Entry(Index).Encrypted();
+}
 
 std::time_t TqvDeCompress::DateTime(int Index) const {
     auto t = DosDateTimeToTime(Entry(Index).DosDateTime);
@@ -112,8 +125,8 @@ std::string TqvDeCompress::FileComment(int Index) {
         TStream& stream = *ZipStream;
         stream.Seek(entry.CentralHeaderOffset, soBeginning);
         uint8_t header[kCentralHeaderFixedSize];
-        if (stream.Read(header, sizeof header) == sizeof header &&
-            header[0] == 'P' && header[1] == 'K' && header[2] == 1 && header[3] == 2) {
+        if (stream.Read(header, sizeof header) == sizeof header && header[0] == 'P' &&
+            header[1] == 'K' && header[2] == 1 && header[3] == 2) {
             uint16_t nameLength = uint16_t(header[28] | header[29] << 8);
             uint16_t extraLength = uint16_t(header[30] | header[31] << 8);
             stream.Seek(nameLength + extraLength, soCurrent);

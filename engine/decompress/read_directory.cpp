@@ -26,8 +26,7 @@ void SkipBytes(TStream& stream, int64_t count) {
 }
 
 bool SameFile(const FileStamp& a, const FileStamp& b) {
-    return a.size == b.size && a.mtimeNs == b.mtimeNs && a.inode == b.inode &&
-           a.device == b.device;
+    return a.size == b.size && a.mtimeNs == b.mtimeNs && a.inode == b.inode && a.device == b.device;
 }
 
 bool IsZip64EndRecord(TStream& stream, const TEndCentral& end) {
@@ -37,9 +36,8 @@ bool IsZip64EndRecord(TStream& stream, const TEndCentral& end) {
     if (!saturated || locator < 0) return false;
     uint8_t sig[4];
     stream.Seek(locator, soBeginning);
-    return stream.Read(sig, 4) == 4 &&
-           (uint32_t(sig[0]) | sig[1] << 8 | sig[2] << 16 | uint32_t(sig[3]) << 24) ==
-               kZip64LocatorSignature;
+    return stream.Read(sig, 4) == 4 && (uint32_t(sig[0]) | sig[1] << 8 | sig[2] << 16 |
+                                        uint32_t(sig[3]) << 24) == kZip64LocatorSignature;
 }
 
 }  // namespace
@@ -186,8 +184,7 @@ void TqvDeCompress::ReadDirectory(TStream& Stream) {
     }
 
     if (EndCentral.DiskNumber != 0 && EndCentral.CommentLength != 0) {
-        if (!useZfc && CurrentDisk != EndCentral.DiskNumber)
-            OpenVolume(EndCentral.DiskNumber + 1);
+        if (!useZfc && CurrentDisk != EndCentral.DiskNumber) OpenVolume(EndCentral.DiskNumber + 1);
         LoadArchiveComment(useZfc ? *zfc : *ZipStream);
     }
     if (EndCentral.CommentTruncated() && !RebuiltFromLocal)
@@ -254,13 +251,14 @@ bool TqvDeCompress::ReadCentralRecords(TStream*& stream, bool useZfc) {
             }
         }
 
-        if (unreadable && RebuiltFromLocal) return true;
+        if (RebuiltFromLocal) return true;  // unmatched or unreadable records change nothing
         if (!unreadable && !RebuiltFromLocal && AddRecords(records)) return true;
         // An unreadable record or two records at one offset: rebuild a single-file archive.
         if (MultiMode() != mmNone || !ScanLocalHeaders()) return false;
         stream = ZipStream.get();
-        statusMessage_ = "the central directory is damaged; the entries were rebuilt from the "
-                         "local headers";
+        statusMessage_ =
+            "the central directory is damaged; the entries were rebuilt from the "
+            "local headers";
     }
 }
 
@@ -304,13 +302,11 @@ void TqvDeCompress::OpenVolume(int N) {
         if (present && (!CheckVolumeLabel() || VolumeLabelMatches(N))) break;
         // The same answer twice will not change: stop instead of asking forever.
         if (name == missing)
-            throw EMissingVolume("Volume " + std::to_string(N) + " of the archive is missing: " +
-                                     name,
-                                 name);
+            throw EMissingVolume(
+                "Volume " + std::to_string(N) + " of the archive is missing: " + name, name);
         missing = name;
     }
-    ZipStream = std::make_unique<TLFNFileStream>(name, size_t(StreamBufferSize), false,
-                                                 fmOpenRead);
+    ZipStream = std::make_unique<TLFNFileStream>(name, size_t(StreamBufferSize), false, fmOpenRead);
     CurrentDisk = N - 1;
     ZipFileStamp = StatFile(name);
     zipName_ = name;
@@ -334,8 +330,8 @@ std::string TqvDeCompress::AlternativeVolumeName(int NextDisk) const {
 void TqvDeCompress::DefaultGetNextDisk(TqvDeCompress& Sender, int NextDisk, std::string& FName) {
     (void)Sender;
     if (MultiMode() == mmSpan) {
-        std::string text = "Please insert disk " + std::to_string(NextDisk) +
-                           " of the archive set and press OK.";
+        std::string text =
+            "Please insert disk " + std::to_string(NextDisk) + " of the archive set and press OK.";
         if (!ThePrompter().AskOkCancel("", text)) FName.clear();
         return;
     }
