@@ -91,8 +91,8 @@ std::map<std::string, std::vector<Expected>> LoadManifest() {
         std::vector<std::string> f;
         std::stringstream ss(line);
         for (std::string cell; std::getline(ss, cell, '\t');) f.push_back(cell);
-        rows[f[0]].push_back({f[2], f[4], f[5], std::stoll(f[6]), std::stoll(f[7]), f[8],
-                              std::stoi(f[9])});
+        rows[f[0]].push_back(
+            {f[2], f[4], f[5], std::stoll(f[6]), std::stoll(f[7]), f[8], std::stoi(f[9])});
     }
     return rows;
 }
@@ -201,8 +201,9 @@ void LinkSet(const TestDir& dir, const std::vector<std::pair<std::string, std::s
 
 TEST(DirectoryReader, SplitSetUnderNumberedNamesAsksForVolumeNumbers) {
     TestDir dir;
-    LinkSet(dir, {{"split64k.z01", "set.001"}, {"split64k.z02", "set.002"},
-                  {"split64k.zip", "set.003"}});
+    LinkSet(
+        dir,
+        {{"split64k.z01", "set.001"}, {"split64k.z02", "set.002"}, {"split64k.zip", "set.003"}});
     TqvDeCompress zip;
     std::vector<std::string> asked;
     zip.OnGetNextDisk = [&](TqvDeCompress& sender, int disk, std::string& name) {
@@ -271,7 +272,8 @@ struct Sample {
     Sample() {
         Spit(dir / "a.txt", std::string(3000, 'a') + "end");
         Spit(dir / "b.bin", "0123456789");
-        EXPECT_EQ(RunTool({"zip", "-q", "-X", "plain.zip", "a.txt", "b.bin"}, dir.path()).status, 0);
+        EXPECT_EQ(RunTool({"zip", "-q", "-X", "plain.zip", "a.txt", "b.bin"}, dir.path()).status,
+                  0);
         auto streamed = RunTool({"zip", "-q", "-X", "-", "a.txt", "b.bin"}, dir.path());
         EXPECT_EQ(streamed.status, 0);
         plain = Slurp(dir / "plain.zip");
@@ -304,22 +306,52 @@ TEST(DirectoryReader, IncompleteArchivesFollowTheIncompleteMode) {
     const std::vector<std::string> both = {"a.txt", "b.bin"};
     const Case cases[] = {
         {"empty file", "e.zip", "", izAssumeMulti, 0, TArchiveStatus::Ok, {}},
-        {"garbage", "g.zip", std::string(5000, 'g'), izAssumeMulti, 1,
-         TArchiveStatus::NotAnArchive, {}},
-        {"garbage, rebuild asked", "g.zip", std::string(5000, 'g'), izAssumeBad, 1,
-         TArchiveStatus::NotAnArchive, {}},
+        {"garbage",
+         "g.zip",
+         std::string(5000, 'g'),
+         izAssumeMulti,
+         1,
+         TArchiveStatus::NotAnArchive,
+         {}},
+        {"garbage, rebuild asked",
+         "g.zip",
+         std::string(5000, 'g'),
+         izAssumeBad,
+         1,
+         TArchiveStatus::NotAnArchive,
+         {}},
         {"local headers only", "l.zip", Sample::LocalPart(plain), izAssumeBad, 1,
          TArchiveStatus::Damaged, both},
-        {"local headers only, not rebuilt", "l.zip", Sample::LocalPart(plain), izAssumeNotAZip,
-         1, TArchiveStatus::NotAnArchive, {}},
-        {"stub below 14,000 in an .EXE", "sfx.EXE", "MZ" + Sample::LocalPart(plain),
-         izAssumeBad, 1, TArchiveStatus::NotAnArchive, {}},
+        {"local headers only, not rebuilt",
+         "l.zip",
+         Sample::LocalPart(plain),
+         izAssumeNotAZip,
+         1,
+         TArchiveStatus::NotAnArchive,
+         {}},
+        {"stub below 14,000 in an .EXE",
+         "sfx.EXE",
+         "MZ" + Sample::LocalPart(plain),
+         izAssumeBad,
+         1,
+         TArchiveStatus::NotAnArchive,
+         {}},
         {"stub of 14,000 in an .exe", "sfx.exe", std::string(14000, 'M') + Sample::LocalPart(plain),
          izAssumeBad, 1, TArchiveStatus::Damaged, both},
-        {"end record on disk 1000", "d.zip", disk1000, izAssumeMulti, 1,
-         TArchiveStatus::NotAnArchive, {}},
-        {"directory beyond the file", "o.zip", beyond, izAssumeMulti, 1,
-         TArchiveStatus::NotAnArchive, {}},
+        {"end record on disk 1000",
+         "d.zip",
+         disk1000,
+         izAssumeMulti,
+         1,
+         TArchiveStatus::NotAnArchive,
+         {}},
+        {"directory beyond the file",
+         "o.zip",
+         beyond,
+         izAssumeMulti,
+         1,
+         TArchiveStatus::NotAnArchive,
+         {}},
         {"two records at one offset", "dup.zip", duplicate, izAssumeMulti, 0,
          TArchiveStatus::Damaged, both},
         {"streamed, directory lost", "s.zip", Sample::LocalPart(s.streamed), izAssumeBad, 1,
@@ -389,7 +421,9 @@ TEST(DirectoryReader, ReadsAnArchiveLargerThanTwoGiB) {
     std::string cd = s.plain.substr(Get32(s.plain, s.plain.size() - 6));
     for (size_t at = 0; at + 46 <= cd.size() && Get32(cd, at) == 0x02014B50;) {
         Put32(cd, at + 42, Get32(cd, at + 42) + base);
-        auto len = [&](size_t o) { return size_t(uint8_t(cd[at + o]) | uint8_t(cd[at + o + 1]) << 8); };
+        auto len = [&](size_t o) {
+            return size_t(uint8_t(cd[at + o]) | uint8_t(cd[at + o + 1]) << 8);
+        };
         at += 46 + len(28) + len(30) + len(32);
     }
     uint32_t cdAt = Get32(s.plain, s.plain.size() - 6);

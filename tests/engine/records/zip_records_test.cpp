@@ -147,7 +147,12 @@ TEST(Records, NormalizeDosDateTimeClampsEachBadPart) {
 
 TEST(Records, PercentRoundsHalfToEvenAndCaps) {
     const std::tuple<int64_t, int64_t, int> cases[] = {
-        {1000, 505, 50}, {1000, 515, 52}, {0, 5, 0}, {-3, 5, 0}, {10, 30, 100}, {3, 1, 33},
+        {1000, 505, 50},
+        {1000, 515, 52},
+        {0, 5, 0},
+        {-3, 5, 0},
+        {10, 30, 100},
+        {3, 1, 33},
         {0xFFFFFFFF, 0x7FFFFFFF, 50},
     };
     for (auto [whole, part, want] : cases) EXPECT_EQ(Percent(whole, part), want);
@@ -201,8 +206,27 @@ TEST(SortedZip, EightOrders) {
 }
 
 std::vector<uint8_t> EndRecord(uint16_t total, uint16_t commentLength, std::string comment) {
-    std::vector<uint8_t> r = {0x50, 0x4B, 5, 6, 0, 0, 0, 0, uint8_t(total), 0, uint8_t(total), 0,
-                              0,    0,    0, 0, 0, 0, 0, 0, uint8_t(commentLength),
+    std::vector<uint8_t> r = {0x50,
+                              0x4B,
+                              5,
+                              6,
+                              0,
+                              0,
+                              0,
+                              0,
+                              uint8_t(total),
+                              0,
+                              uint8_t(total),
+                              0,
+                              0,
+                              0,
+                              0,
+                              0,
+                              0,
+                              0,
+                              0,
+                              0,
+                              uint8_t(commentLength),
                               uint8_t(commentLength >> 8)};
     for (char c : comment) r.push_back(uint8_t(c));
     return r;
@@ -221,8 +245,8 @@ TEST(EndCentral, FindPrefersTheRecordWhoseCommentEndsTheFile) {
     auto rec = EndRecord(7, 0xFFFF, longest);
     withLongest.insert(withLongest.end(), rec.begin(), rec.end());
     // A record-like sequence inside the comment, after the real record.
-    std::string tricky = "PK\x05\x06" + std::string(16, '\x09') + std::string("\x02\x00", 2) +
-                         "zz" + "tail";
+    std::string tricky =
+        "PK\x05\x06" + std::string(16, '\x09') + std::string("\x02\x00", 2) + "zz" + "tail";
     auto fake = EndRecord(3, uint16_t(tricky.size()), tricky);
     auto truncated = EndRecord(1, 5, "ab");
     const Case cases[] = {
