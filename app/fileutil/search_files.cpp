@@ -6,14 +6,11 @@
 #include <algorithm>
 
 #include "app/fileutil/paths.h"
+#include "engine/stream/wildcard.h"
 
 namespace brx {
 
 namespace {
-
-char Fold(char c) {
-    return c >= 'A' && c <= 'Z' ? char(c - 'A' + 'a') : c;
-}
 
 struct Entry {
     std::string name;
@@ -79,25 +76,7 @@ struct Search {
 }  // namespace
 
 bool MatchesMask(std::string_view name, std::string_view mask) {
-    if (mask == "*.*") mask = "*";
-    // Iterative "*" matching with one backtrack point.
-    size_t n = 0, m = 0, starMask = std::string_view::npos, starName = 0;
-    while (n < name.size()) {
-        if (m < mask.size() && (mask[m] == '?' || Fold(mask[m]) == Fold(name[n]))) {
-            ++n;
-            ++m;
-        } else if (m < mask.size() && mask[m] == '*') {
-            starMask = m++;
-            starName = n;
-        } else if (starMask != std::string_view::npos) {
-            m = starMask + 1;
-            n = ++starName;
-        } else {
-            return false;
-        }
-    }
-    while (m < mask.size() && mask[m] == '*') ++m;
-    return m == mask.size();
+    return MatchWildcard(mask == "*.*" ? "*" : mask, name);  // "*.*" also lists names without a dot
 }
 
 void SearchFiles(const bool& stopFlag, const TSearchOutput& output, std::string_view folder,

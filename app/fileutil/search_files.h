@@ -11,7 +11,7 @@ enum TSearchKind { skFiles = 0, skFilesAndFolders = 1, skFolders = 2 };
 
 using TSearchOutput = std::function<void(const std::string& path)>;
 
-// Lists folder + mask ("*" and "?", ASCII letters without regard to case; "*.*" is everything),
+// Lists folder + mask (MatchWildcard patterns; "*.*" is everything),
 // hidden names included, in name order, and reports each match as folder/name. kind picks files,
 // files and folders, or folders. With reportFolderItself (kinds 1 and 2) the folder comes first.
 // With recurse the same search runs in every subfolder after the folder's own entries; each

@@ -96,6 +96,8 @@ TEST(MatchesMask, Table) {
         {"[x].txt", "[x]*", true},
         {"x.txt", "[x]*", false},
         {"\xC3\x89.txt", "\xC3\xA9*", false},
+        {"\xC3\xA9.zip", "?.zip", true},
+        {"b.zip", "<a-c>.ZIP", true},
         {"", "*", true},
     };
     for (const Case& c : cases)

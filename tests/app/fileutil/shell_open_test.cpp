@@ -86,6 +86,7 @@ TEST_F(ShellOpenTest, WithoutAnOpenerItFailsOrRaises) {
 TEST_F(ShellOpenTest, AMissingWorkingFolderIsReported) {
     EXPECT_NE(SpawnDetached("xdg-open", {"x"}, T("missing")), 0);
     EXPECT_EQ(SpawnDetached("xdg-open", {"x"}, ""), 0);
+    EXPECT_TRUE(Record().ends_with("\n[x]\n"));  // let the opener finish before the folder goes
 }
 
 }  // namespace
