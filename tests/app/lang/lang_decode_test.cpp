@@ -17,7 +17,7 @@ TEST(DecodeLanguageText, ReadsUtf8OrTheLanguagesOldCodePage) {
     const DecodeCase cases[] = {
         {"English", "caf\xC3\xA9", "café"},
         {"English", "\xEF\xBB\xBF[Common]", "[Common]"},
-        {"English", "caf\xE9 \x80 \x93", "café € –"},
+        {"English", "caf\xE9 \x80 \x93", "café € “"},
         {"Simplified Chinese", "\xD6\xD0\xCE\xC4", "中文"},
         {"chinesegb2312", "\x81\x5B", "乕"},  // a trail byte that reads as "[" alone
         {"Traditional Chinese", "\xA4\xA4\xA4\xE5", "中文"},

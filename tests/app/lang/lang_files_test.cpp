@@ -39,8 +39,11 @@ TEST_F(ShippedLanguageFiles, AreUtf8WithCrLfLineEnds) {
         bytes << in.rdbuf();
         const std::string text = bytes.str();
         EXPECT_TRUE(IsValidUtf8(text)) << language;
-        for (size_t i = 0; i < text.size(); ++i)
-            if (text[i] == '\n') ASSERT_TRUE(i > 0 && text[i - 1] == '\r') << language << " @" << i;
+        for (size_t i = 0; i < text.size(); ++i) {
+            if (text[i] == '\n') {
+                ASSERT_TRUE(i > 0 && text[i - 1] == '\r') << language << " @" << i;
+            }
+        }
     }
 }
 
@@ -62,10 +65,13 @@ TEST_F(ShippedLanguageFiles, CarryEveryNumberedTextWithTheEnglishPlaceholders) {
             for (size_t n = 0; n < section.English.size(); ++n) {
                 const std::string key = NumberedKey(section, static_cast<int>(n));
                 std::string text = ReadLangValue(file, section.Name, key, kMissing);
-                ASSERT_NE(text, kMissing) << language << " [" << section.Name << "] " << key;
+                if (text == kMissing) {
+                    ADD_FAILURE() << language << " lacks [" << section.Name << "] " << key;
+                    continue;
+                }
                 EXPECT_FALSE(text.empty()) << language << " [" << section.Name << "] " << key;
                 auto placeholders = PatternPlaceholders(text);
-                ASSERT_TRUE(placeholders.has_value()) << language << " " << key << ": " << text;
+                EXPECT_TRUE(placeholders.has_value()) << language << " " << key << ": " << text;
                 EXPECT_EQ(placeholders, PatternPlaceholders(section.English[n]))
                     << language << " [" << section.Name << "] " << key << ": " << text;
             }
