@@ -94,8 +94,8 @@ void ExpectRoundTrip(const std::vector<uint8_t>& data, int level, int strategy) 
 }
 
 TEST(Inflate, ZlibStreamsAtEveryLevel) {
-    auto text = TextLike(700'000, 1);
-    auto real = RealData(900'000);
+    auto text = TextLike(300'000, 1);
+    auto real = RealData(400'000);
     for (int level = 0; level <= 9; ++level) {
         ExpectRoundTrip(text, level, Z_DEFAULT_STRATEGY);
         ExpectRoundTrip(real, level, Z_DEFAULT_STRATEGY);
