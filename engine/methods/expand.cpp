@@ -49,7 +49,7 @@ ExpandResult Expander::Expand(const ExpandEntry& entry, ExpandSource& source, Ex
     }
 
     OutputWindow& out = work_->output;
-    out.Begin(sink);
+    out.Begin(sink, entry.Method != 8);
     ExpandStatus status;
     switch (entry.Method) {
         case 1:

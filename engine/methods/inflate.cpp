@@ -9,7 +9,8 @@
 //   base with its extra-bit count, so a length is base + (bits >> codeword length) with one
 //   shift. Codewords longer than the main table's index go through one subtable.
 // - After one refill there are at least 56 bits: enough for three literals, or a literal and a
-//   length; the distance gets a fresh refill.
+//   length; the distance gets a fresh refill. The next symbol's entry is fetched before a match
+//   is copied, so the table load overlaps the copy.
 // - Matches copy eight bytes at a time into an output buffer with slack behind its limit.
 //
 // Shape: a fast loop runs while at least kInputMargin input bytes remain and the output is below
@@ -44,8 +45,9 @@ constexpr unsigned kMaxMatch = 258;
 constexpr size_t kInputMargin = 32;
 static_assert(kInputMargin >= 2 * 7 + 8);
 static_assert(kInputMargin <= InputReader::kMaxCarry);
-// Most one fast-loop iteration writes past the limit: a longest match rounded up to words.
-static_assert(OutputWindow::kSlack >= kMaxMatch + 8);
+// Most one fast-loop iteration writes past the limit: a longest match plus the unconditional
+// words of a copy.
+static_assert(OutputWindow::kSlack >= kMaxMatch + 32);
 // Bits one iteration needs after a refill (at least 56 held): two literals, then a length
 // (codeword through a subtable plus 5 extra bits); the distance (15 + 13 bits) after a refill.
 static_assert(2 * kMaxCodeBits + kMaxCodeBits + 5 <= 56);
@@ -366,9 +368,12 @@ class Inflater {
             bitsLeft -= entry & 0xFF;
         };
 
+        // The next litlen entry is looked up as soon as its bits are known (at least 11 held),
+        // so the lookup overlaps the match copy.
+        refill();
+        uint32_t e = litlen[bits & kLitlenMask];
         while (in < inEnd && out < outEnd) {
             refill();
-            uint32_t e = litlen[bits & kLitlenMask];
             if (e & kLiteral) {
                 consume(e);
                 *out++ = static_cast<uint8_t>(e >> 16);
@@ -380,6 +385,7 @@ class Inflater {
                     if (e & kLiteral) {
                         consume(e);
                         *out++ = static_cast<uint8_t>(e >> 16);
+                        e = litlen[bits & kLitlenMask];
                         continue;
                     }
                 }
@@ -391,6 +397,7 @@ class Inflater {
                     if (e & kLiteral) {
                         consume(e);
                         *out++ = static_cast<uint8_t>(e >> 16);
+                        e = litlen[bits & kLitlenMask];
                         continue;
                     }
                 }
@@ -423,6 +430,7 @@ class Inflater {
                 result = BlockEnd::Damaged;
                 break;
             }
+            e = litlen[bits & kLitlenMask];
             CopyMatch(out, distance, length);
             out += length;
         }
@@ -437,10 +445,13 @@ class Inflater {
         const uint8_t* src = dst - distance;
         uint8_t* const end = dst + length;
         if (distance >= 8) {
+            // Most matches are short: four words without a test, then the rest.
             Copy8(dst, src);
             Copy8(dst + 8, src + 8);
-            dst += 16;
-            src += 16;
+            Copy8(dst + 16, src + 16);
+            Copy8(dst + 24, src + 24);
+            dst += 32;
+            src += 32;
             while (dst < end) {
                 Copy8(dst, src);
                 dst += 8;

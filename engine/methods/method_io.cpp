@@ -38,9 +38,9 @@ bool InputReader::Fill() {
 
 OutputWindow::OutputWindow() : buffer_(std::make_unique<uint8_t[]>(kHistory + kArea + kSlack)) {}
 
-void OutputWindow::Begin(ExpandSink& sink) {
+void OutputWindow::Begin(ExpandSink& sink, bool zeroHistory) {
     sink_ = &sink;
-    std::memset(buffer_.get(), 0, kHistory);
+    if (zeroHistory) std::memset(buffer_.get(), 0, kHistory);
     next = start_ = flushed_ = floor_ = buffer_.get() + kHistory;
     limit = buffer_.get() + kHistory + kArea;
     produced_ = 0;

@@ -90,9 +90,8 @@ class BitReader {
 };
 
 // Output with a sliding window. `next` writes forward; the 32 KB before the first byte of the
-// entry start zeroed, so a copy from before the start yields zeros (the legacy methods rely on
-// that; Inflate refuses such distances itself). Writes may run up to kSlack bytes past `limit`
-// before Slide is called.
+// entry can start zeroed, so a copy from before the start yields zeros. Writes may run up to kSlack
+// bytes past `limit` before Slide is called.
 class OutputWindow {
   public:
     static constexpr size_t kHistory = 32768;
@@ -101,7 +100,9 @@ class OutputWindow {
 
     OutputWindow();
 
-    void Begin(ExpandSink& sink);
+    // zeroHistory: the legacy methods read zeros before the first byte; Inflate refuses such
+    // distances and skips the 32 KB clear.
+    void Begin(ExpandSink& sink, bool zeroHistory);
     // Hands every complete 32 KB block to the sink and moves the last 32 KB to the front.
     void Slide();
     // Hands the rest to the sink.
