@@ -4,19 +4,8 @@
 
 namespace brx {
 
-// The output could not take every byte (disk full, file size limit).
-class ENotEnoughRoom : public EBrxError {
-  public:
-    using EBrxError::EBrxError;
-};
-
-// A file, entry count, comment or archive that the 32-bit format cannot hold.
-class ETooLargeForZip : public EBrxError {
-  public:
-    using EBrxError::EBrxError;
-};
-
-// The update cannot run on this target (not an archive, a split set, leftover volumes).
+// The update cannot run on this target (not an archive, a split set, leftover volumes, an
+// archive another program is writing).
 class EUpdateRefused : public EBrxError {
   public:
     using EBrxError::EBrxError;

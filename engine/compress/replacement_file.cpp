@@ -1,21 +1,15 @@
 #include "engine/compress/replacement_file.h"
 
-#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
-#include <cstring>
-#include <vector>
+#include <filesystem>
 
-#include "engine/common/errors.h"
+#include "platform/tempfile.h"
 
 namespace brx {
 namespace {
-
-[[noreturn]] void Fail(const std::string& what, const std::string& name, int err) {
-    throw EBrxError(what + " \"" + name + "\": " + std::strerror(err));
-}
 
 mode_t DefaultFileMode() {
     mode_t mask = ::umask(0);
@@ -23,11 +17,14 @@ mode_t DefaultFileMode() {
     return 0666 & ~mask;
 }
 
-void SyncFolder(const std::string& folder) {
-    int dir = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (dir < 0) return;  // the rename has happened; a folder we cannot open cannot be synced
-    ::fsync(dir);
-    ::close(dir);
+// A link is followed to the file it names, so the link itself stays a link.
+std::string ResolvedTarget(const std::string& target) {
+    std::error_code ec;
+    if (std::filesystem::is_symlink(target, ec)) {
+        auto real = std::filesystem::weakly_canonical(target, ec);
+        if (!ec) return real.string();
+    }
+    return target;
 }
 
 }  // namespace
@@ -39,42 +36,46 @@ std::string FolderOf(const std::string& path) {
     return path.substr(0, slash);
 }
 
-TReplacementFile::TReplacementFile(const std::string& target) : target_(target) {
-    std::string pattern = FolderOf(target) + "/qvZXXXXXX";
-    std::vector<char> name(pattern.begin(), pattern.end());
-    name.push_back('\0');
-    fd_ = ::mkostemp(name.data(), O_CLOEXEC);
-    if (fd_ < 0) Fail("cannot create a temporary file beside", target, errno);
-    tempName_ = name.data();
+TReplacementFile::TReplacementFile(const std::string& target) : target_(ResolvedTarget(target)) {
+    TempFile temp = MakeTempFile(FolderOf(target_));
+    tempName_ = temp.path;
+    file_ = std::move(temp.file);
+    struct stat old {};
+    mode_t mode = ::stat(target_.c_str(), &old) == 0 ? (old.st_mode & 07777) : DefaultFileMode();
+    if (::fchmod(file_.fd(), mode) != 0) {
+        int err = errno;
+        Discard();
+        throw EFileError("cannot set the permissions of", target_, err);
+    }
 }
 
 TReplacementFile::~TReplacementFile() {
     Discard();
 }
 
+File TReplacementFile::TakeFile() {
+    return std::move(file_);
+}
+
 void TReplacementFile::Discard() {
-    if (fd_ >= 0) ::close(fd_);
-    fd_ = -1;
+    file_ = File();
     if (!tempName_.empty()) ::unlink(tempName_.c_str());
     tempName_.clear();
 }
 
 void TReplacementFile::Commit() {
-    if (fd_ < 0) throw EBrxError("the replacement of \"" + target_ + "\" was already closed");
-    struct stat old {};
-    mode_t mode = ::stat(target_.c_str(), &old) == 0 ? (old.st_mode & 07777) : DefaultFileMode();
-    int err = 0;
-    if (::fsync(fd_) != 0) err = errno;
-    if (!err && ::fchmod(fd_, mode) != 0) err = errno;
-    if (::close(fd_) != 0 && !err) err = errno;
-    fd_ = -1;
-    if (!err && ::rename(tempName_.c_str(), target_.c_str()) != 0) err = errno;
-    if (err) {
+    try {
+        RenameFile(tempName_, target_);
+    } catch (...) {
         Discard();
-        Fail("cannot replace", target_, err);
+        throw;
     }
     tempName_.clear();
-    SyncFolder(FolderOf(target_));
+    try {
+        SyncFolder(FolderOf(target_));
+    } catch (const EFileError&) {
+        // the new archive is in place; a folder that cannot be synced changes nothing
+    }
 }
 
 }  // namespace brx

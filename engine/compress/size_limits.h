@@ -4,7 +4,7 @@
 #include <string>
 
 // The format is 32-bit without ZIP64. These checks refuse what it cannot hold instead of
-// letting a size, count or offset wrap. Each throws ETooLargeForZip naming the offender.
+// letting a size, count or offset wrap. Each throws ESizeLimitError naming the offender.
 namespace brx {
 
 inline constexpr uint64_t kMaxZipSize = 0xFFFFFFFFull;  // largest size or offset on disk

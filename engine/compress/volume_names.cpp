@@ -5,6 +5,7 @@
 #include <cstdio>
 
 #include "engine/compress/compress_errors.h"
+#include "engine/records/zip_records.h"
 
 namespace brx {
 namespace {
@@ -25,7 +26,7 @@ bool Exists(const std::string& name) {
 
 std::string BlockVolumeName(const std::string& zipName, int number) {
     if (number < 1 || number > kMaxVolumes)
-        throw ETooLargeForZip("a split archive holds at most 999 volumes");
+        throw ESizeLimitError("a split archive holds at most 999 volumes");
     char extension[8];
     std::snprintf(extension, sizeof extension, ".%03d", number);
     return WithExtension(zipName, extension);

@@ -8,7 +8,7 @@ namespace brx {
 // archive name with its extension replaced); the reader asks for volume N by the same rule.
 inline constexpr int kMaxVolumes = 999;
 
-// Volume `number` (1-based) of the set named `zipName`. Throws ETooLargeForZip above 999.
+// Volume `number` (1-based) of the set named `zipName`. Throws ESizeLimitError above 999.
 std::string BlockVolumeName(const std::string& zipName, int number);
 
 // The configuration file beside a split archive: the archive name with the extension ".zfc".

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/compress/compress_errors.h"
+#include "engine/records/zip_records.h"
 #include "tests/engine/compress/test_util.h"
 
 namespace brx {
@@ -14,7 +15,7 @@ TEST(VolumeNames, ExtensionIsReplacedByTheVolumeNumber) {
     EXPECT_EQ(BlockVolumeName("/d/set.zip", 12), "/d/set.012");
     EXPECT_EQ(BlockVolumeName("/d/set", 999), "/d/set.999");
     EXPECT_EQ(BlockVolumeName("/d.x/set", 2), "/d.x/set.002");  // a dot in the folder is not one
-    EXPECT_THROW(BlockVolumeName("/d/set.zip", 1000), ETooLargeForZip);
+    EXPECT_THROW(BlockVolumeName("/d/set.zip", 1000), ESizeLimitError);
     EXPECT_EQ(ConfigFileName("/d/set.zip"), "/d/set.zfc");
 }
 
