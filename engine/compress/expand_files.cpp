@@ -68,7 +68,7 @@ void TUpdateRun::AppendSource(const std::string& cleanName, uint64_t size) {
 void TUpdateRun::ExpandFilesList() {
     TotalBytes = BytesDone = 0;
     std::vector<std::string> wildcards;
-    const std::string& root = Z.RootDir();
+    const std::string& root = PathRule.RootDir;
     // With freshen only files that have an entry are taken.
     std::unordered_set<std::string> entryNames;
     if (Z.ZipAction == zaFreshen && Z.Entries)

@@ -36,6 +36,14 @@ std::string FolderWithSlash(const std::string& clean) {
 
 }  // namespace
 
+std::string NativeRootDir(const std::string& rootDir) {
+    std::string root = rootDir;
+    if (!root.empty() && root.back() == '\\') root.pop_back();
+    if (root.empty()) return root;
+    if (root.back() != '/') root += '/';
+    return root;
+}
+
 std::string CleanSourcePath(const std::string& path) {
     if (path.empty()) return path;
     std::string absolute =

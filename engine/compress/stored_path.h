@@ -13,6 +13,10 @@ struct TPathRule {
     std::string RootDir;  // native folder; with RelativePaths, stored folders are relative to it
 };
 
+// RootDir as the engine keeps it (with the trailing "\\" the reader adds) as a native folder
+// with a trailing "/", or empty.
+std::string NativeRootDir(const std::string& rootDir);
+
 // A native path made absolute and lexically clean: no "." or ".." parts, no doubled "/". A
 // trailing "/" (a folder entry) is kept.
 std::string CleanSourcePath(const std::string& path);

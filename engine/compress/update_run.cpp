@@ -27,7 +27,7 @@ TUpdateRun::TUpdateRun(TqvCompress& Owner, bool deleteMode)
       ArchiveName(Owner.ZipName()) {
     PathRule.StorePaths = Z.StorePaths();
     PathRule.RelativePaths = Z.RelativePaths();
-    PathRule.RootDir = Z.RootDir();
+    PathRule.RootDir = NativeRootDir(Z.RootDir());
 }
 
 TUpdateRun::~TUpdateRun() = default;

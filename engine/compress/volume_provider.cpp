@@ -4,9 +4,9 @@
 
 #include <cstdio>
 #include <filesystem>
-#include <fstream>
 
 #include "engine/common/errors.h"
+#include "engine/stream/file_routines.h"
 
 namespace brx {
 namespace fs = std::filesystem;
@@ -41,17 +41,11 @@ uint64_t TFolderVolumeProvider::FreeSpace(int disk) {
     return std::min(room, free);
 }
 
-std::string TFolderVolumeProvider::ReadLabel(int disk) {
-    std::ifstream in(DiskFolder(disk) + "/.label");
-    std::string label;
-    std::getline(in, label);
-    return label.substr(0, 11);
-}
+std::string TFolderVolumeProvider::ReadLabel(int disk) { return GetVolumeLabel(DiskFolder(disk)); }
 
 void TFolderVolumeProvider::WriteLabel(int disk, const std::string& label) {
-    std::ofstream out(DiskFolder(disk) + "/.label", std::ios::trunc);
-    out << label.substr(0, 11) << '\n';
-    if (!out.flush()) throw EBrxError("cannot write the label of disk " + std::to_string(disk));
+    if (!SetVolumeLabel(DiskFolder(disk), label))
+        throw EBrxError("cannot write the label of disk " + std::to_string(disk));
 }
 
 bool TFolderVolumeProvider::PromptForDisk(int disk) {

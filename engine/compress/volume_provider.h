@@ -20,7 +20,7 @@ class TVolumeProvider {
     virtual bool PromptForDisk(int disk) = 0;
 };
 
-// Disk N is the folder ROOT/diskN, its label the one-line file ".label" in it. `capacity`
+// Disk N is the folder ROOT/diskN, its label kept in a small file in it. `capacity`
 // limits each disk as a removable medium would; 0 takes the file system's free space.
 class TFolderVolumeProvider : public TVolumeProvider {
   public:

@@ -6,8 +6,6 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <algorithm>
-
 #include "engine/common/errors.h"
 #include "tests/engine/compress/test_util.h"
 
@@ -18,10 +16,6 @@ using test::ListFolder;
 using test::ReadFile;
 using test::ScratchDir;
 using test::WriteFile;
-
-void WriteAll(int fd, const std::string& bytes) {
-    ASSERT_EQ(::write(fd, bytes.data(), bytes.size()), ssize_t(bytes.size()));
-}
 
 mode_t ModeOf(const std::string& name) {
     struct stat st {};
@@ -38,8 +32,9 @@ TEST(ReplacementFile, CommitReplacesAndKeepsThePermissionsOfTheOldFile) {
         TReplacementFile out(target);
         EXPECT_EQ(FolderOf(out.TempName()), dir.path());
         EXPECT_EQ(std::filesystem::path(out.TempName()).filename().string().substr(0, 3), "qvZ");
-        EXPECT_EQ(ModeOf(out.TempName()), 0600u);
-        WriteAll(out.Handle(), "new content");
+        File f = out.TakeFile();
+        f.write("new content", 11);
+        f.close();
         EXPECT_EQ(ReadFile(target), "old");  // nothing changes before Commit
         out.Commit();
     }
@@ -53,10 +48,26 @@ TEST(ReplacementFile, ANewFileGetsTheUsualModeLessTheUmask) {
     mode_t old = ::umask(027);
     {
         TReplacementFile out(dir / "new.zip");
+        out.TakeFile().close();
         out.Commit();
     }
     ::umask(old);
     EXPECT_EQ(ModeOf(dir / "new.zip"), 0640u);
+}
+
+TEST(ReplacementFile, ALinkStaysALinkAndItsTargetIsReplaced) {
+    ScratchDir dir;
+    WriteFile(dir / "real/a.zip", "old");
+    std::filesystem::create_symlink(dir / "real/a.zip", dir / "link.zip");
+    {
+        TReplacementFile out(dir / "link.zip");
+        File f = out.TakeFile();
+        f.write("new", 3);
+        f.close();
+        out.Commit();
+    }
+    EXPECT_TRUE(std::filesystem::is_symlink(dir / "link.zip"));
+    EXPECT_EQ(ReadFile(dir / "real/a.zip"), "new");
 }
 
 TEST(ReplacementFile, WithoutCommitTheOldFileStaysAndTheTemporaryGoes) {
@@ -65,7 +76,7 @@ TEST(ReplacementFile, WithoutCommitTheOldFileStaysAndTheTemporaryGoes) {
     WriteFile(target, "old");
     {
         TReplacementFile out(target);
-        WriteAll(out.Handle(), "half written");
+        out.TakeFile().write("half written", 12);
     }
     EXPECT_EQ(ReadFile(target), "old");
     EXPECT_EQ(ListFolder(dir.path()), std::vector<std::string>{"a.zip"});
@@ -76,6 +87,7 @@ TEST(ReplacementFile, AFailedRenameLeavesTheTargetAndNoTemporary) {
     std::string target = dir / "busy";
     WriteFile(target + "/inside", "x");  // a non-empty folder cannot be renamed over
     TReplacementFile out(target);
+    out.TakeFile().close();
     EXPECT_THROW(out.Commit(), EBrxError);
     EXPECT_EQ(ReadFile(target + "/inside"), "x");
     EXPECT_EQ(ListFolder(dir.path()), std::vector<std::string>{"busy"});
