@@ -52,7 +52,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
             if (zip.Count() > 0)
                 sum += zip.FileName(0).size() + zip.Directory(zip.Count() - 1).size();
         }
-        if (sum == 1) std::abort();  // keeps the reads from being optimised away
+        static volatile uint64_t sink;
+        sink = sum;  // keeps the reads from being optimised away
     } catch (const brx::EBrxError&) {
         // Refusing a bad archive with an error is the expected outcome.
     }
