@@ -1,0 +1,373 @@
+// The front half of the compressor: a 64 KB window over the input, hash chains over every
+// 3-byte string, and the two parsing strategies.
+//
+// Window: input is read into a 65,536-byte buffer; when the current position reaches the upper
+// end, the upper half moves down and every stored position drops by 32,768 (positions that fall
+// out become 0, which ends every chain). Matches reach back at most 32,506 bytes, so a match
+// never needs bytes that have just been moved out.
+//
+// Hash chains: Head[hash] is the latest position of a 3-byte string with that hash, and
+// Prev[position & 0x7FFF] the one before it. The hash of the bytes c0 c1 c2 is
+// (c0 << 10 ^ c1 << 5 ^ c2) & 0x7FFF, so two strings whose first two bytes agree and whose
+// hashes agree also agree in the third byte.
+//
+// Greedy parsing (levels 1-3) takes the longest match at each position. Lazy parsing (4-9)
+// first looks one position further and emits a literal instead when a longer match starts there.
+//
+// The output depends only on the input and the level, including where the search reads past
+// the end of the input into bytes left in the window (they may change which of two equally
+// good candidates wins), so the window's contents are kept exactly as described here: zero at
+// first, and zeroed again after every completed entry.
+//
+// Speed: the hash is computed from the three bytes at once rather than rolled; candidates are
+// rejected with two 16-bit compares and matched eight bytes at a time; the bits go out through
+// a 64-bit buffer.
+
+#include "engine/deflate/deflate.h"
+
+#include <algorithm>
+#include <bit>
+#include <cstring>
+#include <string>
+
+#include "engine/common/errors.h"
+#include "engine/crypto/crc32.h"
+#include "engine/deflate/block_coder.h"
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
+namespace brx {
+
+const std::array<DeflateConfigRow, 10> DeflateConfig = {{
+    {0, 0, 0, 0},
+    {4, 4, 8, 4},
+    {4, 5, 16, 8},
+    {4, 6, 32, 32},
+    {4, 4, 16, 16},
+    {8, 16, 32, 32},
+    {8, 16, 128, 128},
+    {8, 32, 128, 256},
+    {32, 128, 258, 1024},
+    {32, 258, 258, 4096},
+}};
+
+namespace {
+
+constexpr unsigned kWindowHalf = 32768;
+constexpr unsigned kWindowSize = 2 * kWindowHalf;
+constexpr unsigned kWindowMask = kWindowHalf - 1;
+constexpr unsigned kMinMatch = 3;
+constexpr unsigned kMaxMatch = 258;
+constexpr unsigned kMinLookahead = kMaxMatch + kMinMatch + 1;   // 262
+constexpr unsigned kMaxDistance = kWindowHalf - kMinLookahead;  // 32,506
+constexpr unsigned kHashSize = 32768;
+constexpr unsigned kHashMask = kHashSize - 1;
+constexpr unsigned kTooFar = 4096;  // a 3-byte match farther back costs more than it saves
+constexpr unsigned kFirstRead = kWindowHalf;
+// Reads past the window's end by the 8-byte match compare land here; they never count.
+constexpr unsigned kWindowPad = 16;
+
+}  // namespace
+
+struct DeflateBuffers::Areas {
+    std::array<uint8_t, kWindowSize + kWindowPad> Window;
+    std::array<uint16_t, kWindowHalf> Prev;
+    std::array<uint16_t, kHashSize> Head;
+    std::array<uint32_t, deflate_detail::kItemCapacity> Items;
+};
+
+DeflateBuffers::DeflateBuffers() : areas_(std::make_unique<Areas>()) {}
+DeflateBuffers::~DeflateBuffers() = default;
+
+uint16_t DeflateFlagBits(int level) {
+    if (level == 1 || level == 2) return 4;
+    if (level == 8 || level == 9) return 2;
+    return 0;
+}
+
+namespace {
+
+inline uint16_t Load16(const uint8_t* p) {
+    uint16_t v;
+    std::memcpy(&v, p, 2);
+    return v;
+}
+
+inline uint64_t Load64(const uint8_t* p) {
+    uint64_t v;
+    std::memcpy(&v, p, 8);
+    return v;
+}
+
+// Number of equal leading bytes of a and b, at most kMaxMatch.
+inline unsigned MatchLength(const uint8_t* a, const uint8_t* b) {
+    unsigned len = 0;
+    for (;;) {
+        uint64_t diff = Load64(a + len) ^ Load64(b + len);
+        if (diff != 0) {
+            len += unsigned(std::countr_zero(diff)) >> 3;
+            break;
+        }
+        len += 8;
+        if (len >= kMaxMatch) break;
+    }
+    return std::min(len, kMaxMatch);
+}
+
+// Drops every position by a window half; those below it become 0 (end of chain).
+void SlidePositions(uint16_t* table, size_t count) {
+#if defined(__SSE2__)
+    const __m128i half = _mm_set1_epi16(int16_t(kWindowHalf));
+    for (size_t i = 0; i < count; i += 8) {
+        __m128i* p = reinterpret_cast<__m128i*>(table + i);
+        _mm_storeu_si128(p, _mm_subs_epu16(_mm_loadu_si128(p), half));
+    }
+#else
+    for (size_t i = 0; i < count; ++i)
+        table[i] = uint16_t(table[i] >= kWindowHalf ? table[i] - kWindowHalf : 0);
+#endif
+}
+
+class Deflater {
+  public:
+    Deflater(DeflateBuffers::Areas& areas, int level, DeflateSource& source, DeflateSink& sink)
+        : window_(areas.Window.data()),
+          prev_(areas.Prev.data()),
+          head_(areas.Head.data()),
+          config_(DeflateConfig[size_t(level)]),
+          level_(level),
+          source_(source),
+          coder_(areas.Items.data(), level, sink) {}
+
+    DeflateResult Run();
+
+  private:
+    size_t ReadInput(uint8_t* destination, size_t count);
+    void FillWindow();
+    unsigned InsertString(unsigned position) {
+        const uint8_t* p = window_ + position;
+        unsigned hash = ((unsigned(p[0]) << 10) ^ (unsigned(p[1]) << 5) ^ p[2]) & kHashMask;
+        unsigned candidate = head_[hash];
+        prev_[position & kWindowMask] = uint16_t(candidate);
+        head_[hash] = uint16_t(position);
+        return candidate;
+    }
+    unsigned LongestMatch(unsigned candidate, unsigned prevLength);
+    void FlushBlock(bool final);
+    void CompressGreedy();
+    void CompressLazy();
+
+    uint8_t* window_;
+    uint16_t* prev_;
+    uint16_t* head_;
+    DeflateConfigRow config_;
+    int level_;
+    DeflateSource& source_;
+    deflate_detail::BlockCoder coder_;
+
+    unsigned lookahead_ = 0;
+    unsigned strStart_ = 0;
+    int32_t blockStart_ = 0;
+    unsigned matchStart_ = 0;
+    bool endOfInput_ = false;
+    bool sourceDone_ = false;
+    RunningCRC crc_;
+    uint64_t inputBytes_ = 0;
+};
+
+// Fills the request unless the input ends, so the window holds the same bytes whatever sizes
+// the source happens to deliver.
+size_t Deflater::ReadInput(uint8_t* destination, size_t count) {
+    size_t total = 0;
+    while (total < count && !sourceDone_) {
+        size_t n = source_.Read(destination + total, count - total);
+        if (n == 0) {
+            sourceDone_ = true;
+        } else if (n > count - total) {
+            throw EBrxError("the input source returned more bytes than asked for");
+        }
+        total += n;
+    }
+    crc_.Update(destination, total);
+    inputBytes_ += total;
+    return total;
+}
+
+void Deflater::FillWindow() {
+    do {
+        unsigned free = (kWindowSize - lookahead_ - strStart_) & 0xFFFF;
+        if (free == 0xFFFF) free = 0xFFFE;
+        if (strStart_ >= kWindowHalf + kMaxDistance) {
+            std::memcpy(window_, window_ + kWindowHalf, kWindowHalf);
+            matchStart_ -= kWindowHalf;
+            strStart_ -= kWindowHalf;
+            blockStart_ -= int32_t(kWindowHalf);
+            SlidePositions(head_, kHashSize);
+            SlidePositions(prev_, kWindowHalf);
+            free += kWindowHalf;
+        }
+        if (!endOfInput_) {
+            size_t n = ReadInput(window_ + strStart_ + lookahead_, free);
+            if (n == 0)
+                endOfInput_ = true;
+            else
+                lookahead_ += unsigned(n);
+        }
+    } while (lookahead_ < kMinLookahead && !endOfInput_);
+}
+
+// The longest match at strStart_ along the chain from candidate, or prevLength when none is
+// longer; sets matchStart_ to the first candidate reaching the result.
+unsigned Deflater::LongestMatch(unsigned candidate, unsigned prevLength) {
+    const uint8_t* window = window_;
+    const uint16_t* prev = prev_;
+    const uint8_t* scan = window + strStart_;
+    unsigned chain = config_.MaxChain;
+    if (prevLength >= config_.GoodLength) chain >>= 2;
+    const unsigned limit = strStart_ > kMaxDistance ? strStart_ - kMaxDistance : 0;
+    const unsigned nice = config_.NiceLength;
+    unsigned best = prevLength;
+    uint16_t scanEnd = Load16(scan + best - 1);
+    const uint16_t scanStart = Load16(scan);
+    do {
+        const uint8_t* match = window + candidate;
+        // A candidate that can beat best agrees at best-1, best and at the start.
+        if (Load16(match + best - 1) != scanEnd || Load16(match) != scanStart) continue;
+        unsigned len = MatchLength(scan, match);
+        if (len > best) {
+            matchStart_ = candidate;
+            best = len;
+            if (len >= nice) break;
+            scanEnd = Load16(scan + best - 1);
+        }
+    } while ((candidate = prev[candidate & kWindowMask]) > limit && --chain != 0);
+    return best;
+}
+
+void Deflater::FlushBlock(bool final) {
+    const uint8_t* data = blockStart_ >= 0 ? window_ + blockStart_ : nullptr;
+    coder_.FlushBlock(data, uint32_t(int64_t(strStart_) - blockStart_), final);
+}
+
+void Deflater::CompressGreedy() {
+    unsigned candidate = 0;
+    while (lookahead_ > 0) {
+        if (lookahead_ >= kMinMatch) candidate = InsertString(strStart_);
+        unsigned len = 0;
+        if (candidate != 0 && strStart_ - candidate <= kMaxDistance) {
+            len = std::min(LongestMatch(candidate, kMinMatch - 1), lookahead_);
+        }
+        bool endBlock;
+        if (len >= kMinMatch) {
+            endBlock =
+                coder_.TallyMatch(strStart_ - matchStart_, len, int32_t(strStart_) - blockStart_);
+            lookahead_ -= len;
+            if (len <= config_.MaxLazy) {
+                for (unsigned i = 1; i < len; ++i) candidate = InsertString(++strStart_);
+                ++strStart_;
+            } else {
+                strStart_ += len;
+            }
+        } else {
+            endBlock = coder_.TallyLiteral(window_[strStart_], int32_t(strStart_) - blockStart_);
+            --lookahead_;
+            ++strStart_;
+        }
+        if (endBlock) {
+            FlushBlock(false);
+            blockStart_ = int32_t(strStart_);
+        }
+        if (lookahead_ < kMinLookahead) FillWindow();
+    }
+    FlushBlock(true);
+}
+
+void Deflater::CompressLazy() {
+    unsigned candidate = 0;
+    unsigned len = kMinMatch - 1;
+    bool literalPending = false;
+    while (lookahead_ > 0) {
+        if (lookahead_ >= kMinMatch) candidate = InsertString(strStart_);
+        const unsigned prevLength = len;
+        const unsigned prevMatch = matchStart_;
+        len = kMinMatch - 1;
+        if (candidate != 0 && prevLength < config_.MaxLazy &&
+            strStart_ - candidate <= kMaxDistance) {
+            len = std::min(LongestMatch(candidate, prevLength), lookahead_);
+            if (len == kMinMatch && strStart_ - matchStart_ > kTooFar) len = kMinMatch - 1;
+        }
+        if (prevLength >= kMinMatch && len <= prevLength) {
+            bool endBlock = coder_.TallyMatch(strStart_ - 1 - prevMatch, prevLength,
+                                              int32_t(strStart_) - blockStart_);
+            lookahead_ -= prevLength - 1;
+            for (unsigned i = 2; i < prevLength; ++i) candidate = InsertString(++strStart_);
+            literalPending = false;
+            len = kMinMatch - 1;
+            ++strStart_;
+            if (endBlock) {
+                FlushBlock(false);
+                blockStart_ = int32_t(strStart_);
+            }
+        } else if (literalPending) {
+            if (coder_.TallyLiteral(window_[strStart_ - 1], int32_t(strStart_) - blockStart_)) {
+                FlushBlock(false);
+                blockStart_ = int32_t(strStart_);
+            }
+            ++strStart_;
+            --lookahead_;
+        } else {
+            literalPending = true;
+            ++strStart_;
+            --lookahead_;
+        }
+        if (lookahead_ < kMinLookahead) FillWindow();
+    }
+    if (literalPending)
+        coder_.TallyLiteral(window_[strStart_ - 1], int32_t(strStart_) - blockStart_);
+    FlushBlock(true);
+}
+
+DeflateResult Deflater::Run() {
+    std::memset(head_, 0, kHashSize * sizeof(uint16_t));
+    size_t n = ReadInput(window_, kFirstRead);
+    if (n == 0) {
+        endOfInput_ = true;
+    } else {
+        lookahead_ = unsigned(n);
+        if (lookahead_ < kMinLookahead) FillWindow();
+    }
+
+    if (level_ <= 3)
+        CompressGreedy();
+    else
+        CompressLazy();
+    // Leftovers of this entry must not steer the next one's matches.
+    std::memset(window_, 0, kWindowSize - 1);
+
+    // The block choice rests on exact prices; a difference here is a bug in the pricing.
+    if (coder_.BytesWritten() != coder_.CompressedBits() / 8)
+        throw EBrxError("Deflate size bookkeeping is inconsistent");
+
+    DeflateResult result;
+    result.Method = coder_.StoredWhole() ? 0 : 8;
+    result.Flags = DeflateFlagBits(level_);
+    result.InternalAttributes = coder_.InternalAttributes();
+    result.Crc32 = crc_.Value();
+    result.CompressedSize = coder_.BytesWritten();
+    result.UncompressedSize = inputBytes_;
+    return result;
+}
+
+}  // namespace
+
+DeflateResult DeflateEntry(DeflateBuffers& buffers, int level, DeflateSource& source,
+                           DeflateSink& sink) {
+    if (level < 1 || level > 9)
+        throw EBrxError("Deflate level " + std::to_string(level) + " is not 1 to 9");
+    Deflater deflater(buffers.areas(), level, source, sink);
+    return deflater.Run();
+}
+
+}  // namespace brx
