@@ -1,13 +1,15 @@
 // Deflate compression speed and size against zlib (raw deflate, same level) and libdeflate.
 // usage: bench_deflate [CORPUS_DIR=/tmp/corpus/mixed] [LEVELS=1,6,9]
-// Every file is read into memory first; each engine compresses each file as one entry, one run.
-// Prints per level: time and size per engine, and our speed and size relative to each peer.
+// Every file is read into memory first; each engine compresses each file as one entry, one run,
+// the engines taking turns file by file. Times are CPU times of the benchmark thread.
+// Prints per level: time and size per engine, and our speed and size relative to each peer
+// (speed x = peer time / our time; size x = our bytes / peer bytes).
 
 #include <libdeflate.h>
 #include <zlib.h>
 
 #include <algorithm>
-#include <chrono>
+#include <ctime>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
@@ -22,7 +24,6 @@
 
 namespace {
 
-using Clock = std::chrono::steady_clock;
 using File = std::vector<uint8_t>;
 
 std::vector<File> LoadCorpus(const std::filesystem::path& root, uint64_t& total) {
@@ -70,60 +71,76 @@ struct Outcome {
     uint64_t bytes = 0;
 };
 
-// Stored-entry fallback counts as the writer would: a file that does not shrink is stored.
-Outcome RunBrindlex(const std::vector<File>& files, int level) {
-    brx::DeflateBuffers buffers;
-    Outcome o;
-    auto start = Clock::now();
-    for (const auto& f : files) {
-        MemorySource source(f);
-        CountingSink sink;
-        brx::DeflateResult r = brx::DeflateEntry(buffers, level, source, sink);
-        o.bytes += r.CompressedSize;
-    }
-    o.seconds = std::chrono::duration<double>(Clock::now() - start).count();
-    return o;
+// CPU time of this thread: the machine may be shared, and the engines alternate file by file,
+// so other load affects all of them alike.
+double CpuSeconds() {
+    timespec ts;
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
+    return double(ts.tv_sec) + double(ts.tv_nsec) * 1e-9;
 }
 
-Outcome RunZlib(const std::vector<File>& files, int level) {
-    Outcome o;
-    std::vector<uint8_t> out(1 << 20);
-    z_stream z{};
-    deflateInit2(&z, level, Z_DEFLATED, -15, 8, Z_DEFAULT_STRATEGY);
-    auto start = Clock::now();
-    for (const auto& f : files) {
-        deflateReset(&z);
-        z.next_in = const_cast<Bytef*>(f.data());
-        z.avail_in = uInt(f.size());
+class Brindlex {
+  public:
+    explicit Brindlex(int level) : level_(level) {}
+    // A file that does not shrink is stored, as the writer would.
+    uint64_t Compress(const File& f) {
+        MemorySource source(f);
+        CountingSink sink;
+        return brx::DeflateEntry(buffers_, level_, source, sink).CompressedSize;
+    }
+
+  private:
+    int level_;
+    brx::DeflateBuffers buffers_;
+};
+
+class Zlib {
+  public:
+    explicit Zlib(int level) : out_(1 << 20) {
+        deflateInit2(&z_, level, Z_DEFLATED, -15, 8, Z_DEFAULT_STRATEGY);
+    }
+    ~Zlib() { deflateEnd(&z_); }
+    uint64_t Compress(const File& f) {
+        deflateReset(&z_);
+        z_.next_in = const_cast<Bytef*>(f.data());
+        z_.avail_in = uInt(f.size());
         uint64_t produced = 0;
         int rc;
         do {
-            z.next_out = out.data();
-            z.avail_out = uInt(out.size());
-            rc = deflate(&z, Z_FINISH);
-            produced += out.size() - z.avail_out;
+            z_.next_out = out_.data();
+            z_.avail_out = uInt(out_.size());
+            rc = deflate(&z_, Z_FINISH);
+            produced += out_.size() - z_.avail_out;
         } while (rc == Z_OK);
-        o.bytes += std::min<uint64_t>(produced, f.size());
+        return std::min<uint64_t>(produced, f.size());
     }
-    o.seconds = std::chrono::duration<double>(Clock::now() - start).count();
-    deflateEnd(&z);
-    return o;
-}
 
-Outcome RunLibdeflate(const std::vector<File>& files, int level) {
-    Outcome o;
-    libdeflate_compressor* c = libdeflate_alloc_compressor(level);
-    std::vector<uint8_t> out;
-    auto start = Clock::now();
-    for (const auto& f : files) {
-        size_t bound = libdeflate_deflate_compress_bound(c, f.size());
-        if (out.size() < bound) out.resize(bound);
-        size_t n = libdeflate_deflate_compress(c, f.data(), f.size(), out.data(), out.size());
-        o.bytes += std::min<uint64_t>(n, f.size());
+  private:
+    z_stream z_{};
+    std::vector<uint8_t> out_;
+};
+
+class Libdeflate {
+  public:
+    explicit Libdeflate(int level) : c_(libdeflate_alloc_compressor(level)) {}
+    ~Libdeflate() { libdeflate_free_compressor(c_); }
+    uint64_t Compress(const File& f) {
+        size_t bound = libdeflate_deflate_compress_bound(c_, f.size());
+        if (out_.size() < bound) out_.resize(bound);
+        size_t n = libdeflate_deflate_compress(c_, f.data(), f.size(), out_.data(), out_.size());
+        return n == 0 ? f.size() : std::min<uint64_t>(n, f.size());
     }
-    o.seconds = std::chrono::duration<double>(Clock::now() - start).count();
-    libdeflate_free_compressor(c);
-    return o;
+
+  private:
+    libdeflate_compressor* c_;
+    std::vector<uint8_t> out_;
+};
+
+template <typename Engine>
+void Time(Engine& engine, const File& f, Outcome& o) {
+    double start = CpuSeconds();
+    o.bytes += engine.Compress(f);
+    o.seconds += CpuSeconds() - start;
 }
 
 }  // namespace
@@ -148,9 +165,15 @@ int main(int argc, char** argv) {
     std::string item;
     while (std::getline(levels, item, ',')) {
         int level = std::stoi(item);
-        Outcome ours = RunBrindlex(files, level);
-        Outcome zlib = RunZlib(files, level);
-        Outcome libd = RunLibdeflate(files, level);
+        Brindlex brindlex(level);
+        Zlib zlibEngine(level);
+        Libdeflate libdeflate(level);
+        Outcome ours, zlib, libd;
+        for (const File& f : files) {
+            Time(brindlex, f, ours);
+            Time(zlibEngine, f, zlib);
+            Time(libdeflate, f, libd);
+        }
         auto row = [&](const char* name, const Outcome& o, bool peer) {
             std::printf("%-5d %-10s %9.2f %8.1f %12llu %9.2f", level, name, o.seconds,
                         total / 1e6 / o.seconds, (unsigned long long)o.bytes,

@@ -6,10 +6,11 @@
 // out become 0, which ends every chain). Matches reach back at most 32,506 bytes, so a match
 // never needs bytes that have just been moved out.
 //
-// Hash chains: Head[hash] is the latest position of a 3-byte string with that hash, and
-// Prev[position & 0x7FFF] the one before it. The hash of the bytes c0 c1 c2 is
-// (c0 << 10 ^ c1 << 5 ^ c2) & 0x7FFF, so two strings whose first two bytes agree and whose
-// hashes agree also agree in the third byte.
+// Hash chains: Head[hash] is the latest position of a 3-byte string with that hash, and each
+// position links to the one inserted before it with the same hash. The hash of the bytes
+// c0 c1 c2 is (c0 << 10 ^ c1 << 5 ^ c2) & 0x7FFF, so two strings whose first two bytes agree and
+// whose hashes agree also agree in the third byte. A chain is followed from the newest position
+// back, for at most MaxChain links and no farther than 32,506 bytes.
 //
 // Greedy parsing (levels 1-3) takes the longest match at each position. Lazy parsing (4-9)
 // first looks one position further and emits a literal instead when a longer match starts there.
@@ -19,9 +20,14 @@
 // good candidates wins), so the window's contents are kept exactly as described here: zero at
 // first, and zeroed again after every completed entry.
 //
-// Speed: the hash is computed from the three bytes at once rather than rolled; candidates are
-// rejected with two 16-bit compares and matched eight bytes at a time; the bits go out through
-// a 64-bit buffer.
+// Speed: walking a chain is a series of dependent loads, each likely a cache miss. So every
+// position keeps its next four links in one 64-bit word (Links[p] = the four positions before p
+// in its chain, nearest in the low 16 bits), made at insertion from the previous head's word:
+// Links[p] = Links[head] << 16 | head. One load then yields four candidates whose window bytes
+// are fetched in parallel. The links are those a single link per position would give, so the
+// candidates, their order and the results are the same. The hash is computed from the three
+// bytes at once rather than rolled; candidates are rejected with two 16-bit compares and
+// matched eight bytes at a time; the bits go out through a 64-bit buffer.
 
 #include "engine/deflate/deflate.h"
 
@@ -73,7 +79,7 @@ constexpr unsigned kWindowPad = 16;
 
 struct DeflateBuffers::Areas {
     std::array<uint8_t, kWindowSize + kWindowPad> Window;
-    std::array<uint16_t, kWindowHalf> Prev;
+    std::array<uint64_t, kWindowHalf> Links;
     std::array<uint16_t, kHashSize> Head;
     std::array<uint32_t, deflate_detail::kItemCapacity> Items;
 };
@@ -134,7 +140,7 @@ class Deflater {
   public:
     Deflater(DeflateBuffers::Areas& areas, int level, DeflateSource& source, DeflateSink& sink)
         : window_(areas.Window.data()),
-          prev_(areas.Prev.data()),
+          links_(areas.Links.data()),
           head_(areas.Head.data()),
           config_(DeflateConfig[size_t(level)]),
           level_(level),
@@ -146,21 +152,24 @@ class Deflater {
   private:
     size_t ReadInput(uint8_t* destination, size_t count);
     void FillWindow();
-    unsigned InsertString(unsigned position) {
+    // Inserts the string at position; returns its links, the first being the match candidate
+    // (0: none). Links past a 0 are left over from older chains and never followed.
+    uint64_t InsertString(unsigned position) {
         const uint8_t* p = window_ + position;
         unsigned hash = ((unsigned(p[0]) << 10) ^ (unsigned(p[1]) << 5) ^ p[2]) & kHashMask;
-        unsigned candidate = head_[hash];
-        prev_[position & kWindowMask] = uint16_t(candidate);
+        unsigned head = head_[hash];
+        uint64_t links = (links_[head & kWindowMask] << 16) | head;
+        links_[position & kWindowMask] = links;
         head_[hash] = uint16_t(position);
-        return candidate;
+        return links;
     }
-    unsigned LongestMatch(unsigned candidate, unsigned prevLength);
+    unsigned LongestMatch(uint64_t links, unsigned prevLength);
     void FlushBlock(bool final);
     void CompressGreedy();
     void CompressLazy();
 
     uint8_t* window_;
-    uint16_t* prev_;
+    uint64_t* links_;
     uint16_t* head_;
     DeflateConfigRow config_;
     int level_;
@@ -205,7 +214,7 @@ void Deflater::FillWindow() {
             strStart_ -= kWindowHalf;
             blockStart_ -= int32_t(kWindowHalf);
             SlidePositions(head_, kHashSize);
-            SlidePositions(prev_, kWindowHalf);
+            SlidePositions(reinterpret_cast<uint16_t*>(links_), 4 * kWindowHalf);
             free += kWindowHalf;
         }
         if (!endOfInput_) {
@@ -218,11 +227,11 @@ void Deflater::FillWindow() {
     } while (lookahead_ < kMinLookahead && !endOfInput_);
 }
 
-// The longest match at strStart_ along the chain from candidate, or prevLength when none is
-// longer; sets matchStart_ to the first candidate reaching the result.
-unsigned Deflater::LongestMatch(unsigned candidate, unsigned prevLength) {
+// The longest match at strStart_ along the chain starting with the links of strStart_, or
+// prevLength when none is longer; sets matchStart_ to the first candidate reaching the result.
+// The caller has checked that the first candidate is not 0 and within reach.
+unsigned Deflater::LongestMatch(uint64_t links, unsigned prevLength) {
     const uint8_t* window = window_;
-    const uint16_t* prev = prev_;
     const uint8_t* scan = window + strStart_;
     unsigned chain = config_.MaxChain;
     if (prevLength >= config_.GoodLength) chain >>= 2;
@@ -231,19 +240,29 @@ unsigned Deflater::LongestMatch(unsigned candidate, unsigned prevLength) {
     unsigned best = prevLength;
     uint16_t scanEnd = Load16(scan + best - 1);
     const uint16_t scanStart = Load16(scan);
-    do {
-        const uint8_t* match = window + candidate;
-        // A candidate that can beat best agrees at best-1, best and at the start.
-        if (Load16(match + best - 1) != scanEnd || Load16(match) != scanStart) continue;
-        unsigned len = MatchLength(scan, match);
-        if (len > best) {
-            matchStart_ = candidate;
-            best = len;
-            if (len >= nice) break;
-            scanEnd = Load16(scan + best - 1);
+    unsigned candidate = unsigned(links & 0xFFFF);
+    for (;;) {
+        // The word of the fourth candidate holds the next four.
+        const uint64_t next = links_[(links >> 48) & kWindowMask];
+        for (int slot = 0;;) {
+            const uint8_t* match = window + candidate;
+            // A candidate that can beat best agrees at best-1, best and at the start.
+            if (Load16(match + best - 1) == scanEnd && Load16(match) == scanStart) {
+                unsigned len = MatchLength(scan, match);
+                if (len > best) {
+                    matchStart_ = candidate;
+                    best = len;
+                    if (len >= nice) return best;
+                    scanEnd = Load16(scan + best - 1);
+                }
+            }
+            if (--chain == 0) return best;
+            candidate = ++slot < 4 ? unsigned(links >> (16 * slot)) & 0xFFFF : unsigned(next & 0xFFFF);
+            if (candidate <= limit) return best;
+            if (slot == 4) break;
         }
-    } while ((candidate = prev[candidate & kWindowMask]) > limit && --chain != 0);
-    return best;
+        links = next;
+    }
 }
 
 void Deflater::FlushBlock(bool final) {
@@ -252,12 +271,13 @@ void Deflater::FlushBlock(bool final) {
 }
 
 void Deflater::CompressGreedy() {
-    unsigned candidate = 0;
+    uint64_t links = 0;
     while (lookahead_ > 0) {
-        if (lookahead_ >= kMinMatch) candidate = InsertString(strStart_);
+        if (lookahead_ >= kMinMatch) links = InsertString(strStart_);
+        const unsigned candidate = unsigned(links & 0xFFFF);
         unsigned len = 0;
         if (candidate != 0 && strStart_ - candidate <= kMaxDistance) {
-            len = std::min(LongestMatch(candidate, kMinMatch - 1), lookahead_);
+            len = std::min(LongestMatch(links, kMinMatch - 1), lookahead_);
         }
         bool endBlock;
         if (len >= kMinMatch) {
@@ -265,7 +285,7 @@ void Deflater::CompressGreedy() {
                 coder_.TallyMatch(strStart_ - matchStart_, len, int32_t(strStart_) - blockStart_);
             lookahead_ -= len;
             if (len <= config_.MaxLazy) {
-                for (unsigned i = 1; i < len; ++i) candidate = InsertString(++strStart_);
+                for (unsigned i = 1; i < len; ++i) links = InsertString(++strStart_);
                 ++strStart_;
             } else {
                 strStart_ += len;
@@ -285,24 +305,25 @@ void Deflater::CompressGreedy() {
 }
 
 void Deflater::CompressLazy() {
-    unsigned candidate = 0;
+    uint64_t links = 0;
     unsigned len = kMinMatch - 1;
     bool literalPending = false;
     while (lookahead_ > 0) {
-        if (lookahead_ >= kMinMatch) candidate = InsertString(strStart_);
+        if (lookahead_ >= kMinMatch) links = InsertString(strStart_);
+        const unsigned candidate = unsigned(links & 0xFFFF);
         const unsigned prevLength = len;
         const unsigned prevMatch = matchStart_;
         len = kMinMatch - 1;
         if (candidate != 0 && prevLength < config_.MaxLazy &&
             strStart_ - candidate <= kMaxDistance) {
-            len = std::min(LongestMatch(candidate, prevLength), lookahead_);
+            len = std::min(LongestMatch(links, prevLength), lookahead_);
             if (len == kMinMatch && strStart_ - matchStart_ > kTooFar) len = kMinMatch - 1;
         }
         if (prevLength >= kMinMatch && len <= prevLength) {
             bool endBlock = coder_.TallyMatch(strStart_ - 1 - prevMatch, prevLength,
                                               int32_t(strStart_) - blockStart_);
             lookahead_ -= prevLength - 1;
-            for (unsigned i = 2; i < prevLength; ++i) candidate = InsertString(++strStart_);
+            for (unsigned i = 2; i < prevLength; ++i) links = InsertString(++strStart_);
             literalPending = false;
             len = kMinMatch - 1;
             ++strStart_;
