@@ -61,12 +61,23 @@ void BlockCoder::StartBlock() {
     literal_.Freq[kEndBlock] = 1;
     optLength_ = staticLength_ = 0;
     lastLit_ = lastDist_ = 0;
+    checkAt_ = level_ > 2 ? 4096 : kMaxItemsPerBlock;
+}
+
+// From level 3 on, every 4,096 items; always when the buffer is full. (All 32,768 distance
+// entries can never be used, since a block ends at 32,767 items.)
+bool BlockCoder::CheckBlockEnd(int32_t inLength) {
+    if (lastLit_ == kMaxItemsPerBlock) return true;
+    if (LooksWellCompressed(inLength)) return true;
+    checkAt_ = std::min<size_t>(lastLit_ + 4096, kMaxItemsPerBlock);
+    return false;
 }
 
 // An upper bound of the block's compressed size against the input it covers: a block that
 // already halves its input is closed, so the next one gets codes fitted to its own data.
 bool BlockCoder::LooksWellCompressed(int32_t inLength) const {
-    uint32_t out = lastLit_ * 8u;
+    if (level_ <= 2 || lastLit_ % 4096 != 0) return false;
+    uint32_t out = uint32_t(lastLit_) * 8u;
     for (int code = 0; code < kDCodes; ++code)
         out += distance_.Freq[code] * (5u + kExtraDBits[code]);
     out /= 8;
@@ -282,33 +293,74 @@ void BlockCoder::SendTrees(int lcodes, int dcodes, int blcodes) {
     SendLengths(distance_);
 }
 
+// The codes of one block, ready to send: literal and length symbols with the length's extra
+// bits already attached.
+struct ItemCodes {
+    std::array<uint32_t, kLiterals + 1> LiteralBits;
+    std::array<uint8_t, kLiterals + 1> LiteralCount;
+    std::array<uint32_t, 256> LengthBits;  // by length - 3
+    std::array<uint8_t, 256> LengthCount;
+    std::array<uint16_t, kDCodes> DistanceBits;
+    std::array<uint8_t, kDCodes> DistanceCount;
+};
+
 template <typename LLen, typename DLen>
 void BlockCoder::SendItems(const uint16_t* lCode, const LLen* lLen, const uint16_t* dCode,
                            const DLen* dLen) {
-    for (unsigned i = 0; i < lastLit_; ++i) {
-        uint32_t item = items_[i];
-        unsigned dist = item >> 8;
-        unsigned lc = item & 0xFF;
-        if (dist == 0) {
-            out_.Put(lCode[lc], lLen[lc]);
-            continue;
-        }
+    ItemCodes c;
+    for (int n = 0; n <= kLiterals; ++n) {
+        c.LiteralBits[n] = lCode[n];
+        c.LiteralCount[n] = uint8_t(lLen[n]);
+    }
+    for (unsigned lc = 0; lc < 256; ++lc) {
         unsigned code = kLength.Code[lc];
         unsigned symbol = kLiterals + 1 + code;
-        uint32_t bits = lCode[symbol];
-        unsigned count = lLen[symbol];
-        bits |= uint32_t(lc - kLength.Base[code]) << count;
-        count += kExtraLBits[code];
-        out_.Put(bits, count);
-        --dist;
-        code = DistanceCode(dist);
-        bits = dCode[code];
-        count = dLen[code];
-        bits |= uint32_t(dist - kDistance.Base[code]) << count;
-        count += kExtraDBits[code];
-        out_.Put(bits, count);
+        c.LengthBits[lc] = lCode[symbol] | (uint32_t(lc - kLength.Base[code]) << lLen[symbol]);
+        c.LengthCount[lc] = uint8_t(lLen[symbol] + kExtraLBits[code]);
     }
-    out_.Put(lCode[kEndBlock], lLen[kEndBlock]);
+    for (int n = 0; n < kDCodes; ++n) {
+        c.DistanceBits[n] = dCode[n];
+        c.DistanceCount[n] = uint8_t(dLen[n]);
+    }
+
+    // At most 7 bits are held between items and an item adds at most 15 + 5 + 15 + 13 = 48, so
+    // the 64-bit buffer never overflows; each step stores 8 bytes and keeps the whole ones.
+    BitOutput::State s = out_.Save();
+    auto put = [&s](uint64_t bits, unsigned count) {
+        s.Bits |= bits << s.Count;
+        s.Count += count;
+        std::memcpy(s.Next, &s.Bits, 8);
+        s.Next += s.Count >> 3;
+        s.Bits >>= s.Count & 56;
+        s.Count &= 7;
+    };
+    put(0, 0);  // whole bytes out first, so that fewer than 8 bits are held
+
+    const uint32_t* items = items_;
+    for (size_t i = 0; i < lastLit_; ++i) {
+        uint32_t item = items[i];
+        if (item < 256) {
+            put(c.LiteralBits[item], c.LiteralCount[item]);
+        } else {
+            unsigned lc = item & 0xFF;
+            unsigned dist = (item >> 8) - 1;
+            unsigned code = DistanceCode(dist);
+            uint64_t bits = c.LengthBits[lc];
+            unsigned count = c.LengthCount[lc];
+            bits |= uint64_t(c.DistanceBits[code] |
+                             (uint32_t(dist - kDistance.Base[code]) << c.DistanceCount[code]))
+                    << count;
+            count += c.DistanceCount[code] + kExtraDBits[code];
+            put(bits, count);
+        }
+        if (out_.NearlyFull(s.Next)) {
+            out_.Restore(s);
+            out_.FlushToSink();
+            s = out_.Save();
+        }
+    }
+    put(c.LiteralBits[kEndBlock], c.LiteralCount[kEndBlock]);
+    out_.Restore(s);
 }
 
 void BlockCoder::FlushBlock(const uint8_t* data, uint32_t length, bool final) {

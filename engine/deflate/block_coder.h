@@ -45,6 +45,16 @@ class BitOutput {
     void PassThrough(const uint8_t* data, size_t count);
     uint64_t BytesWritten() const { return written_ + uint64_t(next_ - buffer_.data()); }
 
+    // The item loop works on a copy of this state (see SendItems).
+    struct State {
+        uint64_t Bits;
+        unsigned Count;
+        uint8_t* Next;
+    };
+    State Save() const { return {bitBuffer_, bitCount_, next_}; }
+    void Restore(const State& s) { bitBuffer_ = s.Bits, bitCount_ = s.Count, next_ = s.Next; }
+    bool NearlyFull(const uint8_t* next) const { return next >= buffer_.data() + kFlushAt; }
+
   private:
     static constexpr size_t kFlushAt = 16384;
     DeflateSink& sink_;
@@ -76,7 +86,7 @@ class BlockCoder {
     bool TallyLiteral(uint8_t byte, int32_t inLength) {
         items_[lastLit_++] = byte;
         ++literal_.Freq[byte];
-        return ShouldEndBlock(inLength);
+        return lastLit_ == checkAt_ && CheckBlockEnd(inLength);
     }
     bool TallyMatch(unsigned distance, unsigned length, int32_t inLength) {
         unsigned lc = length - 3;
@@ -84,7 +94,7 @@ class BlockCoder {
         ++lastDist_;
         ++literal_.Freq[kLiterals + 1 + kLength.Code[lc]];
         ++distance_.Freq[DistanceCode(distance - 1)];
-        return ShouldEndBlock(inLength);
+        return lastLit_ == checkAt_ && CheckBlockEnd(inLength);
     }
 
     // Ends the current block and starts the next. data: the block's bytes when they are still in
@@ -97,10 +107,7 @@ class BlockCoder {
     uint64_t BytesWritten() const { return out_.BytesWritten(); }
 
   private:
-    bool ShouldEndBlock(int32_t inLength) const {
-        if (level_ > 2 && (lastLit_ & 0xFFF) == 0 && LooksWellCompressed(inLength)) return true;
-        return lastLit_ == kMaxItemsPerBlock || lastDist_ == kMaxMatchesPerBlock;
-    }
+    bool CheckBlockEnd(int32_t inLength);
     bool LooksWellCompressed(int32_t inLength) const;
     void ClassifyText();
     void BuildTree(Tree& tree, int elements, const uint8_t* fixedLength, const uint8_t* extraBits,
@@ -129,8 +136,10 @@ class BlockCoder {
     int heapMax_ = 0;
     std::array<uint16_t, kMaxBits + 1> blCount_{};
 
-    unsigned lastLit_ = 0;
-    unsigned lastDist_ = 0;
+    // size_t, so that stores into the uint32_t tables cannot alias them.
+    size_t lastLit_ = 0;         // items buffered
+    size_t lastDist_ = 0;        // matches buffered
+    size_t checkAt_ = 0;         // item count at which the block-end rules are next looked at
     uint64_t optLength_ = 0;     // bits of the block with its own codes
     uint64_t staticLength_ = 0;  // bits of the block with the fixed codes
     uint64_t compressedBits_ = 0;

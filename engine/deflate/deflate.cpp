@@ -152,18 +152,27 @@ class Deflater {
   private:
     size_t ReadInput(uint8_t* destination, size_t count);
     void FillWindow();
-    // Inserts the string at position; returns its links, the first being the match candidate
-    // (0: none). Links past a 0 are left over from older chains and never followed.
-    uint64_t InsertString(unsigned position) {
+    // The chain from a position: the nearest candidate (0: none) and the word of the four
+    // after it. Links past a 0 are left over from older chains and never followed.
+    struct Chain {
+        unsigned First;
+        uint64_t Rest;
+    };
+    Chain InsertString(unsigned position) {
         const uint8_t* p = window_ + position;
         unsigned hash = ((unsigned(p[0]) << 10) ^ (unsigned(p[1]) << 5) ^ p[2]) & kHashMask;
         unsigned head = head_[hash];
-        uint64_t links = (links_[head & kWindowMask] << 16) | head;
-        links_[position & kWindowMask] = links;
+        uint64_t rest = links_[head & kWindowMask];
+        links_[position & kWindowMask] = (rest << 16) | head;
         head_[hash] = uint16_t(position);
-        return links;
+        return {head, rest};
     }
-    unsigned LongestMatch(uint64_t links, unsigned prevLength);
+    struct Match {
+        unsigned Length;
+        unsigned Start;
+    };
+    Match LongestMatch(Chain chain, unsigned strStart, unsigned prevLength,
+                       unsigned matchStart) const;
     void FlushBlock(bool final);
     void CompressGreedy();
     void CompressLazy();
@@ -176,10 +185,13 @@ class Deflater {
     DeflateSource& source_;
     deflate_detail::BlockCoder coder_;
 
-    unsigned lookahead_ = 0;
-    unsigned strStart_ = 0;
-    int32_t blockStart_ = 0;
-    unsigned matchStart_ = 0;
+    struct Position {
+        unsigned StrStart = 0;    // current position in the window
+        unsigned Lookahead = 0;   // valid bytes from StrStart on
+        unsigned MatchStart = 0;  // start of the last match found
+        int32_t BlockStart = 0;   // where the current block began; < 0 once slid out
+    };
+    Position pos_;
     bool endOfInput_ = false;
     bool sourceDone_ = false;
     RunningCRC crc_;
@@ -206,147 +218,178 @@ size_t Deflater::ReadInput(uint8_t* destination, size_t count) {
 
 void Deflater::FillWindow() {
     do {
-        unsigned free = (kWindowSize - lookahead_ - strStart_) & 0xFFFF;
+        unsigned free = (kWindowSize - pos_.Lookahead - pos_.StrStart) & 0xFFFF;
         if (free == 0xFFFF) free = 0xFFFE;
-        if (strStart_ >= kWindowHalf + kMaxDistance) {
+        if (pos_.StrStart >= kWindowHalf + kMaxDistance) {
             std::memcpy(window_, window_ + kWindowHalf, kWindowHalf);
-            matchStart_ -= kWindowHalf;
-            strStart_ -= kWindowHalf;
-            blockStart_ -= int32_t(kWindowHalf);
+            pos_.MatchStart -= kWindowHalf;
+            pos_.StrStart -= kWindowHalf;
+            pos_.BlockStart -= int32_t(kWindowHalf);
             SlidePositions(head_, kHashSize);
             SlidePositions(reinterpret_cast<uint16_t*>(links_), 4 * kWindowHalf);
             free += kWindowHalf;
         }
         if (!endOfInput_) {
-            size_t n = ReadInput(window_ + strStart_ + lookahead_, free);
+            size_t n = ReadInput(window_ + pos_.StrStart + pos_.Lookahead, free);
             if (n == 0)
                 endOfInput_ = true;
             else
-                lookahead_ += unsigned(n);
+                pos_.Lookahead += unsigned(n);
         }
-    } while (lookahead_ < kMinLookahead && !endOfInput_);
+    } while (pos_.Lookahead < kMinLookahead && !endOfInput_);
 }
 
-// The longest match at strStart_ along the chain starting with the links of strStart_, or
-// prevLength when none is longer; sets matchStart_ to the first candidate reaching the result.
-// The caller has checked that the first candidate is not 0 and within reach.
-unsigned Deflater::LongestMatch(uint64_t links, unsigned prevLength) {
+// The longest match at strStart along its chain, or prevLength when none is longer, with the
+// first candidate reaching it (else matchStart as it was). The caller has checked that the first
+// candidate is not 0 and within reach.
+Deflater::Match Deflater::LongestMatch(Chain chain, unsigned strStart, unsigned prevLength,
+                                       unsigned matchStart) const {
     const uint8_t* window = window_;
-    const uint8_t* scan = window + strStart_;
-    unsigned chain = config_.MaxChain;
-    if (prevLength >= config_.GoodLength) chain >>= 2;
-    const unsigned limit = strStart_ > kMaxDistance ? strStart_ - kMaxDistance : 0;
+    const uint8_t* scan = window + strStart;
+    unsigned steps = config_.MaxChain;
+    if (prevLength >= config_.GoodLength) steps >>= 2;
+    const unsigned limit = strStart > kMaxDistance ? strStart - kMaxDistance : 0;
     const unsigned nice = config_.NiceLength;
     unsigned best = prevLength;
     uint16_t scanEnd = Load16(scan + best - 1);
     const uint16_t scanStart = Load16(scan);
-    unsigned candidate = unsigned(links & 0xFFFF);
-    for (;;) {
-        // The word of the fourth candidate holds the next four.
-        const uint64_t next = links_[(links >> 48) & kWindowMask];
-        for (int slot = 0;;) {
-            const uint8_t* match = window + candidate;
-            // A candidate that can beat best agrees at best-1, best and at the start.
-            if (Load16(match + best - 1) == scanEnd && Load16(match) == scanStart) {
-                unsigned len = MatchLength(scan, match);
-                if (len > best) {
-                    matchStart_ = candidate;
-                    best = len;
-                    if (len >= nice) return best;
-                    scanEnd = Load16(scan + best - 1);
-                }
+    // Returns true when the search is over.
+    auto examine = [&](unsigned candidate) {
+        const uint8_t* match = window + candidate;
+        // A candidate that can beat best agrees at best-1, best and at the start.
+        if (Load16(match + best - 1) == scanEnd && Load16(match) == scanStart) {
+            unsigned len = MatchLength(scan, match);
+            if (len > best) {
+                matchStart = candidate;
+                best = len;
+                if (len >= nice) return true;
+                scanEnd = Load16(scan + best - 1);
             }
-            if (--chain == 0) return best;
-            candidate = ++slot < 4 ? unsigned(links >> (16 * slot)) & 0xFFFF : unsigned(next & 0xFFFF);
-            if (candidate <= limit) return best;
-            if (slot == 4) break;
         }
+        return --steps == 0;
+    };
+    unsigned candidate = chain.First;
+    uint64_t links = chain.Rest;
+    for (;;) {
+        // Each round: a candidate and the first three of the four after it; the fourth starts
+        // the next round with its own word, fetched early.
+        const uint64_t next = steps > 4 ? links_[(links >> 48) & kWindowMask] : 0;
+        if (examine(candidate)) return {best, matchStart};
+        for (int slot = 0; slot < 3; ++slot) {
+            candidate = unsigned(links >> (16 * slot)) & 0xFFFF;
+            if (candidate <= limit || examine(candidate)) return {best, matchStart};
+        }
+        candidate = unsigned(links >> 48);
+        if (candidate <= limit) return {best, matchStart};
         links = next;
     }
 }
 
 void Deflater::FlushBlock(bool final) {
-    const uint8_t* data = blockStart_ >= 0 ? window_ + blockStart_ : nullptr;
-    coder_.FlushBlock(data, uint32_t(int64_t(strStart_) - blockStart_), final);
+    const uint8_t* data = pos_.BlockStart >= 0 ? window_ + pos_.BlockStart : nullptr;
+    coder_.FlushBlock(data, uint32_t(int64_t(pos_.StrStart) - pos_.BlockStart), final);
 }
 
+// The parsing loops work on a local copy of the position (stores into the tables could
+// otherwise alias the members) and hand it back around the rare window fills and flushes.
+
 void Deflater::CompressGreedy() {
-    uint64_t links = 0;
-    while (lookahead_ > 0) {
-        if (lookahead_ >= kMinMatch) links = InsertString(strStart_);
-        const unsigned candidate = unsigned(links & 0xFFFF);
+    Position p = pos_;
+    const unsigned maxInsert = config_.MaxLazy;
+    Chain chain{0, 0};
+    while (p.Lookahead > 0) {
+        if (p.Lookahead >= kMinMatch) chain = InsertString(p.StrStart);
+        const unsigned candidate = chain.First;
         unsigned len = 0;
-        if (candidate != 0 && strStart_ - candidate <= kMaxDistance) {
-            len = std::min(LongestMatch(links, kMinMatch - 1), lookahead_);
+        if (candidate != 0 && p.StrStart - candidate <= kMaxDistance) {
+            Match m = LongestMatch(chain, p.StrStart, kMinMatch - 1, p.MatchStart);
+            len = std::min(m.Length, p.Lookahead);
+            p.MatchStart = m.Start;
         }
         bool endBlock;
         if (len >= kMinMatch) {
-            endBlock =
-                coder_.TallyMatch(strStart_ - matchStart_, len, int32_t(strStart_) - blockStart_);
-            lookahead_ -= len;
-            if (len <= config_.MaxLazy) {
-                for (unsigned i = 1; i < len; ++i) links = InsertString(++strStart_);
-                ++strStart_;
+            endBlock = coder_.TallyMatch(p.StrStart - p.MatchStart, len,
+                                         int32_t(p.StrStart) - p.BlockStart);
+            p.Lookahead -= len;
+            if (len <= maxInsert) {
+                for (unsigned i = 1; i < len; ++i) chain = InsertString(++p.StrStart);
+                ++p.StrStart;
             } else {
-                strStart_ += len;
+                p.StrStart += len;
             }
         } else {
-            endBlock = coder_.TallyLiteral(window_[strStart_], int32_t(strStart_) - blockStart_);
-            --lookahead_;
-            ++strStart_;
+            endBlock = coder_.TallyLiteral(window_[p.StrStart], int32_t(p.StrStart) - p.BlockStart);
+            --p.Lookahead;
+            ++p.StrStart;
         }
         if (endBlock) {
+            pos_ = p;
             FlushBlock(false);
-            blockStart_ = int32_t(strStart_);
+            p.BlockStart = int32_t(p.StrStart);
         }
-        if (lookahead_ < kMinLookahead) FillWindow();
+        if (p.Lookahead < kMinLookahead) {
+            pos_ = p;
+            FillWindow();
+            p = pos_;
+        }
     }
+    pos_ = p;
     FlushBlock(true);
 }
 
 void Deflater::CompressLazy() {
-    uint64_t links = 0;
+    Position p = pos_;
+    const unsigned maxLazy = config_.MaxLazy;
+    Chain chain{0, 0};
     unsigned len = kMinMatch - 1;
     bool literalPending = false;
-    while (lookahead_ > 0) {
-        if (lookahead_ >= kMinMatch) links = InsertString(strStart_);
-        const unsigned candidate = unsigned(links & 0xFFFF);
+    while (p.Lookahead > 0) {
+        if (p.Lookahead >= kMinMatch) chain = InsertString(p.StrStart);
+        const unsigned candidate = chain.First;
         const unsigned prevLength = len;
-        const unsigned prevMatch = matchStart_;
+        const unsigned prevMatch = p.MatchStart;
         len = kMinMatch - 1;
-        if (candidate != 0 && prevLength < config_.MaxLazy &&
-            strStart_ - candidate <= kMaxDistance) {
-            len = std::min(LongestMatch(links, prevLength), lookahead_);
-            if (len == kMinMatch && strStart_ - matchStart_ > kTooFar) len = kMinMatch - 1;
+        if (candidate != 0 && prevLength < maxLazy && p.StrStart - candidate <= kMaxDistance) {
+            Match m = LongestMatch(chain, p.StrStart, prevLength, p.MatchStart);
+            len = std::min(m.Length, p.Lookahead);
+            p.MatchStart = m.Start;
+            if (len == kMinMatch && p.StrStart - p.MatchStart > kTooFar) len = kMinMatch - 1;
         }
         if (prevLength >= kMinMatch && len <= prevLength) {
-            bool endBlock = coder_.TallyMatch(strStart_ - 1 - prevMatch, prevLength,
-                                              int32_t(strStart_) - blockStart_);
-            lookahead_ -= prevLength - 1;
-            for (unsigned i = 2; i < prevLength; ++i) links = InsertString(++strStart_);
+            bool endBlock = coder_.TallyMatch(p.StrStart - 1 - prevMatch, prevLength,
+                                              int32_t(p.StrStart) - p.BlockStart);
+            p.Lookahead -= prevLength - 1;
+            for (unsigned i = 2; i < prevLength; ++i) chain = InsertString(++p.StrStart);
             literalPending = false;
             len = kMinMatch - 1;
-            ++strStart_;
+            ++p.StrStart;
             if (endBlock) {
+                pos_ = p;
                 FlushBlock(false);
-                blockStart_ = int32_t(strStart_);
+                p.BlockStart = int32_t(p.StrStart);
             }
         } else if (literalPending) {
-            if (coder_.TallyLiteral(window_[strStart_ - 1], int32_t(strStart_) - blockStart_)) {
+            if (coder_.TallyLiteral(window_[p.StrStart - 1], int32_t(p.StrStart) - p.BlockStart)) {
+                pos_ = p;
                 FlushBlock(false);
-                blockStart_ = int32_t(strStart_);
+                p.BlockStart = int32_t(p.StrStart);
             }
-            ++strStart_;
-            --lookahead_;
+            ++p.StrStart;
+            --p.Lookahead;
         } else {
             literalPending = true;
-            ++strStart_;
-            --lookahead_;
+            ++p.StrStart;
+            --p.Lookahead;
         }
-        if (lookahead_ < kMinLookahead) FillWindow();
+        if (p.Lookahead < kMinLookahead) {
+            pos_ = p;
+            FillWindow();
+            p = pos_;
+        }
     }
     if (literalPending)
-        coder_.TallyLiteral(window_[strStart_ - 1], int32_t(strStart_) - blockStart_);
+        coder_.TallyLiteral(window_[p.StrStart - 1], int32_t(p.StrStart) - p.BlockStart);
+    pos_ = p;
     FlushBlock(true);
 }
 
@@ -356,8 +399,8 @@ DeflateResult Deflater::Run() {
     if (n == 0) {
         endOfInput_ = true;
     } else {
-        lookahead_ = unsigned(n);
-        if (lookahead_ < kMinLookahead) FillWindow();
+        pos_.Lookahead = unsigned(n);
+        if (pos_.Lookahead < kMinLookahead) FillWindow();
     }
 
     if (level_ <= 3)
