@@ -55,9 +55,9 @@ BlockCoder::BlockCoder(uint32_t* items, int level, DeflateSink& sink)
 }
 
 void BlockCoder::StartBlock() {
-    literal_.Freq.fill(0);
-    distance_.Freq.fill(0);
-    bitLength_.Freq.fill(0);
+    std::fill_n(literal_.Freq.begin(), kLCodes, 0);
+    std::fill_n(distance_.Freq.begin(), kDCodes, 0);
+    std::fill_n(bitLength_.Freq.begin(), kBLCodes, 0);
     literal_.Freq[kEndBlock] = 1;
     optLength_ = staticLength_ = 0;
     lastLit_ = lastDist_ = 0;
@@ -96,24 +96,52 @@ void BlockCoder::ClassifyText() {
 
 namespace {
 
-bool Smaller(const Tree& tree, const std::array<uint8_t, Tree::kHeapSize>& depth, int n, int m) {
-    return tree.Freq[n] < tree.Freq[m] || (tree.Freq[n] == tree.Freq[m] && depth[n] <= depth[m]);
+constexpr int kNodeBits = 10;
+constexpr int kDepthBits = 8;
+constexpr uint64_t kNodeMask = (1u << kNodeBits) - 1;
+
+constexpr uint64_t HeapEntry(uint64_t freq, unsigned depth, unsigned node) {
+    return (freq << (kNodeBits + kDepthBits)) | (uint64_t(depth) << kNodeBits) | node;
+}
+constexpr uint32_t EntryFreq(uint64_t e) {
+    return uint32_t(e >> (kNodeBits + kDepthBits));
+}
+constexpr unsigned EntryDepth(uint64_t e) {
+    return unsigned(e >> kNodeBits) & 0xFF;
+}
+constexpr unsigned EntryNode(uint64_t e) {
+    return unsigned(e & kNodeMask);
 }
 
-// Restores the heap property from slot k down.
-void SiftDown(const Tree& tree, const std::array<uint8_t, Tree::kHeapSize>& depth,
-              std::array<int, Tree::kHeapSize>& heap, int heapLen, int k) {
-    int v = heap[k];
+// n comes before m: smaller frequency, or equal frequency and no greater depth.
+constexpr bool Smaller(uint64_t n, uint64_t m) {
+    return (n >> kNodeBits) <= (m >> kNodeBits);
+}
+
+// Past the last heap entry; never smaller than a real one, so a lone left child wins.
+constexpr uint64_t kSentinel = ~uint64_t(0);
+
+// Restores the heap property from slot k down (heap[heapLen + 1] is the sentinel).
+void SiftDown(uint64_t* heap, int heapLen, int k) {
+    uint64_t v = heap[k];
     int j = k << 1;
     while (j <= heapLen) {
-        if (j < heapLen && Smaller(tree, depth, heap[j + 1], heap[j])) ++j;
-        if (Smaller(tree, depth, v, heap[j])) break;
-        heap[k] = heap[j];
+        if (Smaller(heap[j + 1], heap[j])) ++j;
+        uint64_t child = heap[j];
+        if (Smaller(v, child)) break;
+        heap[k] = child;
         k = j;
         j <<= 1;
     }
     heap[k] = v;
 }
+
+constexpr std::array<uint8_t, 256> MakeByteReversal() {
+    std::array<uint8_t, 256> t{};
+    for (unsigned i = 0; i < 256; ++i) t[i] = uint8_t(ReverseBits(i, 8));
+    return t;
+}
+constexpr std::array<uint8_t, 256> kReversedByte = MakeByteReversal();
 
 // Canonical codes from the lengths, stored bit-reversed.
 void AssignCodes(Tree& tree, int maxCode, const std::array<uint16_t, kMaxBits + 1>& blCount) {
@@ -123,7 +151,9 @@ void AssignCodes(Tree& tree, int maxCode, const std::array<uint16_t, kMaxBits + 
         next[bits] = code = (code + blCount[bits - 1]) << 1;
     for (int n = 0; n <= maxCode; ++n) {
         int len = tree.Len[n];
-        if (len != 0) tree.Code[n] = uint16_t(ReverseBits(next[len]++, len));
+        unsigned c = len != 0 ? next[len]++ : 0;
+        unsigned reversed16 = unsigned(kReversedByte[c & 0xFF] << 8) | kReversedByte[c >> 8];
+        tree.Code[n] = uint16_t(reversed16 >> (16 - len));
     }
 }
 
@@ -135,10 +165,10 @@ void BlockCoder::GenerateBitLengths(Tree& tree, int /*elements*/, const uint8_t*
     int overflow = 0;
     // The heap's upper part holds the nodes from the root down; a node's length is its
     // parent's plus one.
-    tree.Len[heap_[heapMax_]] = 0;
-    int h = heapMax_ + 1;
+    tree.Len[order_[orderStart_]] = 0;
+    int h = orderStart_ + 1;
     for (; h < Tree::kHeapSize; ++h) {
-        int n = heap_[h];
+        int n = order_[h];
         int bits = tree.Len[tree.Dad[n]] + 1;
         if (bits > maxLength) bits = maxLength, ++overflow;
         tree.Len[n] = uint16_t(bits);
@@ -164,7 +194,7 @@ void BlockCoder::GenerateBitLengths(Tree& tree, int /*elements*/, const uint8_t*
     for (int bits = maxLength; bits != 0; --bits) {
         int n = blCount_[bits];
         while (n != 0) {
-            int m = heap_[--h];
+            int m = order_[--h];
             if (m > tree.MaxCode) continue;
             if (tree.Len[m] != bits) {
                 optLength_ += uint64_t(int64_t(bits - int(tree.Len[m])) * int64_t(tree.Freq[m]));
@@ -177,44 +207,48 @@ void BlockCoder::GenerateBitLengths(Tree& tree, int /*elements*/, const uint8_t*
 
 void BlockCoder::BuildTree(Tree& tree, int elements, const uint8_t* fixedLength,
                            const uint8_t* extraBits, int extraBase, int maxLength) {
+    uint64_t* heap = heap_.data();
+    int heapLen = 0;
     int maxCode = -1;
-    heapLen_ = 0;
-    heapMax_ = Tree::kHeapSize;
     for (int n = 0; n < elements; ++n) {
         if (tree.Freq[n] != 0) {
-            heap_[++heapLen_] = maxCode = n;
-            depth_[n] = 0;
+            heap[++heapLen] = HeapEntry(tree.Freq[n], 0, unsigned(n));
+            maxCode = n;
         } else {
             tree.Len[n] = 0;
         }
     }
     // A code needs two symbols; add dummies that cost nothing in the price.
-    while (heapLen_ < 2) {
-        int added = heap_[++heapLen_] = maxCode < 2 ? ++maxCode : 0;
+    while (heapLen < 2) {
+        int added = maxCode < 2 ? ++maxCode : 0;
+        heap[++heapLen] = HeapEntry(1, 0, unsigned(added));
         tree.Freq[added] = 1;
-        depth_[added] = 0;
         --optLength_;
         if (fixedLength) staticLength_ -= fixedLength[added];
     }
     tree.MaxCode = maxCode;
 
-    for (int n = heapLen_ / 2; n >= 1; --n) SiftDown(tree, depth_, heap_, heapLen_, n);
+    heap[heapLen + 1] = kSentinel;
+    for (int n = heapLen / 2; n >= 1; --n) SiftDown(heap, heapLen, n);
 
-    int node = elements;
+    unsigned node = unsigned(elements);
+    int orderStart = Tree::kHeapSize;
     do {
-        int n = heap_[1];
-        heap_[1] = heap_[heapLen_--];
-        SiftDown(tree, depth_, heap_, heapLen_, 1);
-        int m = heap_[1];
-        heap_[--heapMax_] = n;
-        heap_[--heapMax_] = m;
-        tree.Freq[node] = tree.Freq[n] + tree.Freq[m];
-        depth_[node] = uint8_t(std::max(depth_[n], depth_[m]) + 1);
-        tree.Dad[n] = tree.Dad[m] = uint16_t(node);
-        heap_[1] = node++;
-        SiftDown(tree, depth_, heap_, heapLen_, 1);
-    } while (heapLen_ >= 2);
-    heap_[--heapMax_] = heap_[1];
+        uint64_t a = heap[1];
+        heap[1] = heap[heapLen];
+        heap[heapLen--] = kSentinel;
+        SiftDown(heap, heapLen, 1);
+        uint64_t b = heap[1];
+        order_[--orderStart] = uint16_t(EntryNode(a));
+        order_[--orderStart] = uint16_t(EntryNode(b));
+        tree.Dad[EntryNode(a)] = tree.Dad[EntryNode(b)] = uint16_t(node);
+        heap[1] = HeapEntry(uint64_t(EntryFreq(a)) + EntryFreq(b),
+                            std::max(EntryDepth(a), EntryDepth(b)) + 1, node);
+        ++node;
+        SiftDown(heap, heapLen, 1);
+    } while (heapLen >= 2);
+    order_[--orderStart] = uint16_t(EntryNode(heap[1]));
+    orderStart_ = orderStart;
 
     GenerateBitLengths(tree, elements, fixedLength, extraBits, extraBase, maxLength);
     AssignCodes(tree, maxCode, blCount_);

@@ -61,18 +61,18 @@ class BitOutput {
     uint64_t bitBuffer_ = 0;
     unsigned bitCount_ = 0;
     uint64_t written_ = 0;
-    std::array<uint8_t, kFlushAt + 64> buffer_{};
+    std::array<uint8_t, kFlushAt + 64> buffer_;
     uint8_t* next_ = buffer_.data();
 };
 
 // A Huffman tree under construction: leaves 0..Elements-1, internal nodes above them.
 struct Tree {
     static constexpr int kHeapSize = 2 * kLCodes + 1;
-    std::array<uint32_t, kHeapSize> Freq{};
-    std::array<uint16_t, kHeapSize> Dad{};
-    std::array<uint16_t, kHeapSize> Len{};
-    std::array<uint16_t, kLCodes> Code{};  // bit-reversed, for sending
-    int MaxCode = 0;                       // largest leaf with a code
+    std::array<uint32_t, kHeapSize> Freq;  // leaves; cleared at each block start
+    std::array<uint16_t, kHeapSize> Dad;
+    std::array<uint16_t, kHeapSize> Len;
+    std::array<uint16_t, kLCodes> Code;  // bit-reversed, for sending
+    int MaxCode = 0;                     // largest leaf with a code
 };
 
 class BlockCoder {
@@ -130,10 +130,12 @@ class BlockCoder {
     Tree literal_;
     Tree distance_;
     Tree bitLength_;
-    std::array<int, Tree::kHeapSize> heap_{};
-    std::array<uint8_t, Tree::kHeapSize> depth_{};
-    int heapLen_ = 0;
-    int heapMax_ = 0;
+    // Heap entries: frequency << 18 | depth << 10 | node, so that one compare of the upper
+    // bits orders by frequency, then depth.
+    std::array<uint64_t, Tree::kHeapSize> heap_;
+    // Nodes in the order they left the heap, root first from orderStart_ on.
+    std::array<uint16_t, Tree::kHeapSize> order_;
+    int orderStart_ = 0;
     std::array<uint16_t, kMaxBits + 1> blCount_{};
 
     // size_t, so that stores into the uint32_t tables cannot alias them.
