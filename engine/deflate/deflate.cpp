@@ -22,12 +22,13 @@
 //
 // Speed: walking a chain is a series of dependent loads, each likely a cache miss. So every
 // position keeps its next four links in one 64-bit word (Links[p] = the four positions before p
-// in its chain, nearest in the low 16 bits), made at insertion from the previous head's word:
-// Links[p] = Links[head] << 16 | head. One load then yields four candidates whose window bytes
-// are fetched in parallel. The links are those a single link per position would give, so the
-// candidates, their order and the results are the same. The hash is computed from the three
-// bytes at once rather than rolled; candidates are rejected with two 16-bit compares and
-// matched eight bytes at a time; the bits go out through a 64-bit buffer.
+// in its chain, nearest in the low 16 bits), and each hash bucket keeps the four latest positions
+// the same way (Heads[hash], its low 16 bits being Head[hash]). Inserting p is then
+// Links[p] = Heads[hash], Heads[hash] = Heads[hash] << 16 | p, and one load yields four
+// candidates whose window bytes are fetched in parallel. The links are those a single link per
+// position would give, so the candidates, their order and the results are the same. The hash is
+// computed from the three bytes at once rather than rolled; candidates are rejected with two 16-bit
+// compares and matched eight bytes at a time; the bits go out through a 64-bit buffer.
 
 #include "engine/deflate/deflate.h"
 
@@ -80,8 +81,12 @@ constexpr unsigned kWindowPad = 16;
 struct DeflateBuffers::Areas {
     std::array<uint8_t, kWindowSize + kWindowPad> Window;
     std::array<uint64_t, kWindowHalf> Links;
-    std::array<uint16_t, kHashSize> Head;
+    std::array<uint64_t, kHashSize> Heads;
     std::array<uint32_t, deflate_detail::kItemCapacity> Items;
+    // Clearing 256 KB of Heads and 64 KB of window per entry would dominate small entries, so
+    // both are cleaned up after each entry only as far as it used them.
+    bool HeadsClear;     // every bucket is empty
+    size_t WindowDirty;  // Window[WindowDirty .. 65,534] are zero
 };
 
 DeflateBuffers::DeflateBuffers() : areas_(std::make_unique<Areas>()) {}
@@ -139,9 +144,10 @@ void SlidePositions(uint16_t* table, size_t count) {
 class Deflater {
   public:
     Deflater(DeflateBuffers::Areas& areas, int level, DeflateSource& source, DeflateSink& sink)
-        : window_(areas.Window.data()),
+        : areas_(areas),
+          window_(areas.Window.data()),
           links_(areas.Links.data()),
-          head_(areas.Head.data()),
+          heads_(areas.Heads.data()),
           config_(DeflateConfig[size_t(level)]),
           level_(level),
           source_(source),
@@ -151,35 +157,34 @@ class Deflater {
 
   private:
     size_t ReadInput(uint8_t* destination, size_t count);
+    void CleanUp();
     void FillWindow();
-    // The chain from a position: the nearest candidate (0: none) and the word of the four
-    // after it. Links past a 0 are left over from older chains and never followed.
-    struct Chain {
-        unsigned First;
-        uint64_t Rest;
-    };
-    Chain InsertString(unsigned position) {
-        const uint8_t* p = window_ + position;
-        unsigned hash = ((unsigned(p[0]) << 10) ^ (unsigned(p[1]) << 5) ^ p[2]) & kHashMask;
-        unsigned head = head_[hash];
-        uint64_t rest = links_[head & kWindowMask];
-        links_[position & kWindowMask] = (rest << 16) | head;
-        head_[hash] = uint16_t(position);
-        return {head, rest};
+    static unsigned Hash(const uint8_t* p) {
+        return ((unsigned(p[0]) << 10) ^ (unsigned(p[1]) << 5) ^ p[2]) & kHashMask;
+    }
+    // Inserts the string at position and returns its links: the nearest candidate (0: none) in
+    // the low 16 bits. Links past a 0 are left over from older chains and never followed.
+    uint64_t InsertString(unsigned position) {
+        uint64_t& heads = heads_[Hash(window_ + position)];
+        uint64_t links = heads;
+        links_[position & kWindowMask] = links;
+        heads = (links << 16) | position;
+        return links;
     }
     struct Match {
         unsigned Length;
         unsigned Start;
     };
-    Match LongestMatch(Chain chain, unsigned strStart, unsigned prevLength,
+    Match LongestMatch(uint64_t links, unsigned strStart, unsigned prevLength,
                        unsigned matchStart) const;
     void FlushBlock(bool final);
     void CompressGreedy();
     void CompressLazy();
 
+    DeflateBuffers::Areas& areas_;
     uint8_t* window_;
     uint64_t* links_;
-    uint16_t* head_;
+    uint64_t* heads_;
     DeflateConfigRow config_;
     int level_;
     DeflateSource& source_;
@@ -213,6 +218,7 @@ size_t Deflater::ReadInput(uint8_t* destination, size_t count) {
     }
     crc_.Update(destination, total);
     inputBytes_ += total;
+    areas_.WindowDirty = std::max(areas_.WindowDirty, size_t(destination + total - window_));
     return total;
 }
 
@@ -225,7 +231,7 @@ void Deflater::FillWindow() {
             pos_.MatchStart -= kWindowHalf;
             pos_.StrStart -= kWindowHalf;
             pos_.BlockStart -= int32_t(kWindowHalf);
-            SlidePositions(head_, kHashSize);
+            SlidePositions(reinterpret_cast<uint16_t*>(heads_), 4 * kHashSize);
             SlidePositions(reinterpret_cast<uint16_t*>(links_), 4 * kWindowHalf);
             free += kWindowHalf;
         }
@@ -242,7 +248,7 @@ void Deflater::FillWindow() {
 // The longest match at strStart along its chain, or prevLength when none is longer, with the
 // first candidate reaching it (else matchStart as it was). The caller has checked that the first
 // candidate is not 0 and within reach.
-Deflater::Match Deflater::LongestMatch(Chain chain, unsigned strStart, unsigned prevLength,
+Deflater::Match Deflater::LongestMatch(uint64_t links, unsigned strStart, unsigned prevLength,
                                        unsigned matchStart) const {
     const uint8_t* window = window_;
     const uint8_t* scan = window + strStart;
@@ -268,19 +274,14 @@ Deflater::Match Deflater::LongestMatch(Chain chain, unsigned strStart, unsigned 
         }
         return --steps == 0;
     };
-    unsigned candidate = chain.First;
-    uint64_t links = chain.Rest;
-    for (;;) {
-        // Each round: a candidate and the first three of the four after it; the fourth starts
-        // the next round with its own word, fetched early.
-        const uint64_t next = steps > 4 ? links_[(links >> 48) & kWindowMask] : 0;
-        if (examine(candidate)) return {best, matchStart};
-        for (int slot = 0; slot < 3; ++slot) {
-            candidate = unsigned(links >> (16 * slot)) & 0xFFFF;
+    if (examine(unsigned(links & 0xFFFF))) return {best, matchStart};
+    for (int slot = 1;; slot = 0) {
+        // The word of the fourth candidate holds the next four; fetch it early when needed.
+        const uint64_t next = steps > 3 ? links_[(links >> 48) & kWindowMask] : 0;
+        for (; slot < 4; ++slot) {
+            unsigned candidate = unsigned(links >> (16 * slot)) & 0xFFFF;
             if (candidate <= limit || examine(candidate)) return {best, matchStart};
         }
-        candidate = unsigned(links >> 48);
-        if (candidate <= limit) return {best, matchStart};
         links = next;
     }
 }
@@ -296,13 +297,13 @@ void Deflater::FlushBlock(bool final) {
 void Deflater::CompressGreedy() {
     Position p = pos_;
     const unsigned maxInsert = config_.MaxLazy;
-    Chain chain{0, 0};
+    uint64_t links = 0;
     while (p.Lookahead > 0) {
-        if (p.Lookahead >= kMinMatch) chain = InsertString(p.StrStart);
-        const unsigned candidate = chain.First;
+        if (p.Lookahead >= kMinMatch) links = InsertString(p.StrStart);
+        const unsigned candidate = unsigned(links & 0xFFFF);
         unsigned len = 0;
         if (candidate != 0 && p.StrStart - candidate <= kMaxDistance) {
-            Match m = LongestMatch(chain, p.StrStart, kMinMatch - 1, p.MatchStart);
+            Match m = LongestMatch(links, p.StrStart, kMinMatch - 1, p.MatchStart);
             len = std::min(m.Length, p.Lookahead);
             p.MatchStart = m.Start;
         }
@@ -312,7 +313,7 @@ void Deflater::CompressGreedy() {
                                          int32_t(p.StrStart) - p.BlockStart);
             p.Lookahead -= len;
             if (len <= maxInsert) {
-                for (unsigned i = 1; i < len; ++i) chain = InsertString(++p.StrStart);
+                for (unsigned i = 1; i < len; ++i) links = InsertString(++p.StrStart);
                 ++p.StrStart;
             } else {
                 p.StrStart += len;
@@ -340,17 +341,17 @@ void Deflater::CompressGreedy() {
 void Deflater::CompressLazy() {
     Position p = pos_;
     const unsigned maxLazy = config_.MaxLazy;
-    Chain chain{0, 0};
+    uint64_t links = 0;
     unsigned len = kMinMatch - 1;
     bool literalPending = false;
     while (p.Lookahead > 0) {
-        if (p.Lookahead >= kMinMatch) chain = InsertString(p.StrStart);
-        const unsigned candidate = chain.First;
+        if (p.Lookahead >= kMinMatch) links = InsertString(p.StrStart);
+        const unsigned candidate = unsigned(links & 0xFFFF);
         const unsigned prevLength = len;
         const unsigned prevMatch = p.MatchStart;
         len = kMinMatch - 1;
         if (candidate != 0 && prevLength < maxLazy && p.StrStart - candidate <= kMaxDistance) {
-            Match m = LongestMatch(chain, p.StrStart, prevLength, p.MatchStart);
+            Match m = LongestMatch(links, p.StrStart, prevLength, p.MatchStart);
             len = std::min(m.Length, p.Lookahead);
             p.MatchStart = m.Start;
             if (len == kMinMatch && p.StrStart - p.MatchStart > kTooFar) len = kMinMatch - 1;
@@ -359,7 +360,7 @@ void Deflater::CompressLazy() {
             bool endBlock = coder_.TallyMatch(p.StrStart - 1 - prevMatch, prevLength,
                                               int32_t(p.StrStart) - p.BlockStart);
             p.Lookahead -= prevLength - 1;
-            for (unsigned i = 2; i < prevLength; ++i) chain = InsertString(++p.StrStart);
+            for (unsigned i = 2; i < prevLength; ++i) links = InsertString(++p.StrStart);
             literalPending = false;
             len = kMinMatch - 1;
             ++p.StrStart;
@@ -393,8 +394,22 @@ void Deflater::CompressLazy() {
     FlushBlock(true);
 }
 
+// Empties the hash buckets for the next entry and zeroes the first 65,535 window bytes, so that
+// leftovers of this entry cannot steer the next one's matches.
+void Deflater::CleanUp() {
+    constexpr size_t kSmallEntry = 8192;
+    if (inputBytes_ <= kSmallEntry) {
+        // Nothing has slid, so the window still holds every string that was inserted.
+        for (size_t p = 0; p < inputBytes_; ++p) heads_[Hash(window_ + p)] = 0;
+        areas_.HeadsClear = true;
+    }
+    std::memset(window_, 0, std::min<size_t>(areas_.WindowDirty, kWindowSize - 1));
+    areas_.WindowDirty = 0;
+}
+
 DeflateResult Deflater::Run() {
-    std::memset(head_, 0, kHashSize * sizeof(uint16_t));
+    if (!areas_.HeadsClear) std::memset(heads_, 0, kHashSize * sizeof(uint64_t));
+    areas_.HeadsClear = false;
     size_t n = ReadInput(window_, kFirstRead);
     if (n == 0) {
         endOfInput_ = true;
@@ -407,8 +422,7 @@ DeflateResult Deflater::Run() {
         CompressGreedy();
     else
         CompressLazy();
-    // Leftovers of this entry must not steer the next one's matches.
-    std::memset(window_, 0, kWindowSize - 1);
+    CleanUp();
 
     // The block choice rests on exact prices; a difference here is a bug in the pricing.
     if (coder_.BytesWritten() != coder_.CompressedBits() / 8)
