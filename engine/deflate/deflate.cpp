@@ -112,8 +112,8 @@ inline uint64_t Load64(const uint8_t* p) {
     return v;
 }
 
-// Number of equal leading bytes of a and b, at most kMaxMatch.
-inline unsigned MatchLength(const uint8_t* a, const uint8_t* b) {
+// Number of equal leading bytes of a and b, at most limit.
+inline unsigned MatchLength(const uint8_t* a, const uint8_t* b, unsigned limit = kMaxMatch) {
     unsigned len = 0;
     for (;;) {
         uint64_t diff = Load64(a + len) ^ Load64(b + len);
@@ -122,9 +122,9 @@ inline unsigned MatchLength(const uint8_t* a, const uint8_t* b) {
             break;
         }
         len += 8;
-        if (len >= kMaxMatch) break;
+        if (len >= limit) break;
     }
-    return std::min(len, kMaxMatch);
+    return std::min(len, limit);
 }
 
 // Drops every position by a window half; those below it become 0 (end of chain).
@@ -167,7 +167,7 @@ class Deflater {
     uint64_t InsertString(unsigned position) {
         uint64_t& heads = heads_[Hash(window_ + position)];
         uint64_t links = heads;
-        links_[position & kWindowMask] = links;
+        if (keepLinks_) links_[position & kWindowMask] = links;
         heads = (links << 16) | position;
         return links;
     }
@@ -175,8 +175,8 @@ class Deflater {
         unsigned Length;
         unsigned Start;
     };
-    Match LongestMatch(uint64_t links, unsigned strStart, unsigned prevLength,
-                       unsigned matchStart) const;
+    [[gnu::always_inline]] Match LongestMatch(uint64_t links, unsigned strStart,
+                                              unsigned prevLength, unsigned matchStart) const;
     void FlushBlock(bool final);
     void CompressGreedy();
     void CompressLazy();
@@ -186,6 +186,8 @@ class Deflater {
     uint64_t* links_;
     uint64_t* heads_;
     DeflateConfigRow config_;
+    // A search that never goes past the four candidates of a bucket needs no links.
+    bool keepLinks_ = config_.MaxChain > 4;
     int level_;
     DeflateSource& source_;
     deflate_detail::BlockCoder coder_;
@@ -248,8 +250,8 @@ void Deflater::FillWindow() {
 // The longest match at strStart along its chain, or prevLength when none is longer, with the
 // first candidate reaching it (else matchStart as it was). The caller has checked that the first
 // candidate is not 0 and within reach.
-Deflater::Match Deflater::LongestMatch(uint64_t links, unsigned strStart, unsigned prevLength,
-                                       unsigned matchStart) const {
+inline Deflater::Match Deflater::LongestMatch(uint64_t links, unsigned strStart,
+                                              unsigned prevLength, unsigned matchStart) const {
     const uint8_t* window = window_;
     const uint8_t* scan = window + strStart;
     unsigned steps = config_.MaxChain;
@@ -259,18 +261,27 @@ Deflater::Match Deflater::LongestMatch(uint64_t links, unsigned strStart, unsign
     unsigned best = prevLength;
     uint16_t scanEnd = Load16(scan + best - 1);
     const uint16_t scanStart = Load16(scan);
+    const uint64_t scanHead = Load64(scan);
     // Returns true when the search is over.
     auto examine = [&](unsigned candidate) {
         const uint8_t* match = window + candidate;
-        // A candidate that can beat best agrees at best-1, best and at the start.
-        if (Load16(match + best - 1) == scanEnd && Load16(match) == scanStart) {
-            unsigned len = MatchLength(scan, match);
-            if (len > best) {
-                matchStart = candidate;
-                best = len;
-                if (len >= nice) return true;
-                scanEnd = Load16(scan + best - 1);
-            }
+        unsigned len;
+        if (best < 8) {
+            // Short matches so far: the first eight bytes tell at once.
+            uint64_t diff = Load64(match) ^ scanHead;
+            len = diff != 0 ? unsigned(std::countr_zero(diff)) >> 3
+                            : 8 + MatchLength(scan + 8, match + 8, kMaxMatch - 8);
+        } else if (Load16(match + best - 1) == scanEnd && Load16(match) == scanStart) {
+            // A candidate that can beat best agrees at best-1, best and at the start.
+            len = MatchLength(scan, match);
+        } else {
+            len = 0;
+        }
+        if (len > best) {
+            matchStart = candidate;
+            best = len;
+            if (len >= nice) return true;
+            scanEnd = Load16(scan + best - 1);
         }
         return --steps == 0;
     };
