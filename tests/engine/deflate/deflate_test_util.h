@@ -28,7 +28,7 @@ class MemorySource : public DeflateSource {
         ++calls;
         size_t n = std::min(count, data_.size() - pos_);
         if (piece_ != 0) n = std::min(n, piece_);
-        std::memcpy(buffer, data_.data() + pos_, n);
+        if (n != 0) std::memcpy(buffer, data_.data() + pos_, n);
         pos_ += n;
         return n;
     }
