@@ -16,6 +16,7 @@ struct Command {
 
 constexpr Command kCommands[] = {
     // Commands register here: {"list", brx::cli::RunList, "..."},
+    {"list", brx::cli::RunList, "list the entries of an archive"},
     {"", nullptr, ""},
 };
 

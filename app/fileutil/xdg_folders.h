@@ -1,0 +1,17 @@
+#pragma once
+
+#include <string>
+
+namespace brx {
+
+// The per-user base folders: $XDG_CONFIG_HOME and $XDG_DATA_HOME when they hold an absolute path,
+// else ~/.config and ~/.local/share. Read from the environment on every call.
+std::string XdgConfigHome();
+std::string XdgDataHome();
+
+// Where Brindlex keeps its settings file, and its writable files (error log, password reports).
+// Neither folder is created here.
+std::string BrindlexConfigFolder();
+std::string BrindlexDataFolder();
+
+}  // namespace brx

@@ -1,0 +1,266 @@
+#pragma once
+
+// TqvDeCompress: the archive engine component. The reading side names an archive, finds its
+// end record, reads the central directory (from one file, a split set or a ".zfc" file), can
+// rebuild a damaged directory from the local headers, and answers questions about the entries
+// by index. The extraction side (UnZip and its events) works on what was read. The writer
+// derives from this class.
+
+#include <cstdint>
+#include <ctime>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/common/errors.h"
+#include "engine/common/prompter.h"
+#include "engine/records/zip_records.h"
+#include "platform/file.h"
+
+namespace brx {
+
+class TLFNFileStream;
+
+// The archive ends before an entry's data does.
+class EFatalUnzipError : public EBrxError {
+  public:
+    using EBrxError::EBrxError;
+};
+// A chooser, a prompt or a volume request was cancelled.
+class EUserCanceled : public EBrxError {
+  public:
+    using EBrxError::EBrxError;
+};
+// An entry expands to more bytes than its UncompressedSize.
+class EBiggerThanUncompressed : public EBrxError {
+  public:
+    using EBrxError::EBrxError;
+};
+// An extracted file could not be written completely.
+class ECantWriteUCF : public EBrxError {
+  public:
+    using EBrxError::EBrxError;
+};
+// The writer's output device is full.
+class ENotEnoughRoom : public EBrxError {
+  public:
+    using EBrxError::EBrxError;
+};
+// Declared for callers that name it; the engine raises none.
+class EIncompleteZip : public EBrxError {
+  public:
+    using EBrxError::EBrxError;
+};
+// A volume of a multi-volume archive cannot be found; names the volume.
+class EMissingVolume : public EBrxError {
+  public:
+    EMissingVolume(const std::string& What, std::string Volume)
+        : EBrxError(What), volume_(std::move(Volume)) {}
+    const std::string& Volume() const { return volume_; }
+
+  private:
+    std::string volume_;
+};
+
+enum TIncompleteZipMode : uint8_t { izAssumeMulti = 0, izAssumeBad = 1, izAssumeNotAZip = 2 };
+enum TMultiMode : uint8_t { mmNone = 0, mmSpan = 1, mmBlocks = 2 };
+enum TUZOverwriteMode : uint8_t { Prompt = 0, Always = 1, Never = 2, ifNewer = 3, ifOlder = 4 };
+enum TSkipReason : uint8_t {
+    srBadPassword = 0,
+    srNoOverwrite = 1,
+    srOpenError = 2,
+    srCreateError = 3,
+};
+
+// What the last read found. Callers that write must refuse anything but Ok/Empty-named-new.
+enum class TArchiveStatus : uint8_t {
+    NotRead,       // nothing read yet
+    Ok,            // end record and central directory read as stated
+    Damaged,       // read with repairs (rebuilt from local headers, truncated comment, ...)
+    NotAnArchive,  // no usable end record and nothing rebuilt: never overwrite this file
+};
+
+class TqvDeCompress : public TPersistent {
+  public:
+    static constexpr int kThisVersion = 112;
+    static constexpr int kStreamBufferSize = 8192;
+
+    TqvDeCompress();
+    ~TqvDeCompress() override;
+    const char* ClassName() const override { return "TqvDeCompress"; }
+
+    // ---- properties ----
+    int ThisVersion() const { return kThisVersion; }
+    void SetThisVersion(int) {}
+
+    const std::string& ZipName() const { return zipName_; }
+    // A name ending in "?" asks the prompter for a file (EUserCanceled when none is chosen).
+    // Forgets the directory read before, unless the name is the same.
+    virtual void SetZipName(const std::string& Value);
+
+    const std::string& DestDir() const { return destDir_; }
+    void SetDestDir(const std::string& Value);  // "?" asks for a folder
+    const std::string& RootDir() const { return rootDir_; }
+    void SetRootDir(const std::string& Value);
+
+    TZipSortMode SortMode() const { return sortMode_; }
+    // Stores the mode only; the view follows at the next read (SetSortMode rebuilds now).
+    void SetSortModeProperty(TZipSortMode Mode) { sortMode_ = Mode; }
+
+    const std::vector<std::string>& FilesList() const { return filesList_; }
+    std::vector<std::string>& FilesList() { return filesList_; }
+    void SetFilesList(const std::vector<std::string>& Lines) { filesList_ = Lines; }
+
+    bool RecreateDirs = false;
+    TUZOverwriteMode OverwriteMode = Prompt;
+    bool DoAll = false;
+    TIncompleteZipMode IncompleteZipMode = izAssumeMulti;
+    bool KeepZipOpen = false;
+    bool DoProcessMessages = true;
+    bool RetainAttributes = true;
+    bool ReplaceReadOnly = false;
+    bool FlushFilesOnClose = false;
+    bool OEMConvert = true;
+
+    // Password for encrypted entries; OnBadPassword may replace it.
+    std::string Password;
+
+    virtual bool CheckVolumeLabel() const { return checkVolumeLabel_; }
+    virtual void SetCheckVolumeLabel(bool Value) { checkVolumeLabel_ = Value; }
+    virtual TMultiMode MultiMode() const { return multiMode_; }
+    virtual void SetMultiMode(TMultiMode Value) { multiMode_ = Value; }
+
+    // Questions the engine asks itself; nullptr means the process-wide default.
+    TEnginePrompter* Prompter = nullptr;
+
+    // ---- events (sender first; reference parameters are answers) ----
+    std::function<void(TqvDeCompress& Sender, int NumFiles, int64_t TotalBytes, bool& StopNow)>
+        OnStartUnZipInfo;
+    std::function<void(TqvDeCompress& Sender, int Percent)> OnFilePercentDone;
+    std::function<void(TqvDeCompress& Sender, int Percent)> OnTotalPercentDone;
+    std::function<void(TqvDeCompress& Sender, int FileIndex, std::string& FName, bool& Skip)>
+        OnStartUnZip;
+    std::function<void(TqvDeCompress& Sender, int FileIndex, const std::string& FName)> OnEndUnZip;
+    std::function<void(TqvDeCompress& Sender, bool& OverWriteIt, int FileIndex, std::string& FName)>
+        OnPromptForOverwrite;
+    std::function<void(TqvDeCompress& Sender, TSkipReason Reason, const std::string& FName,
+                       int FileIndex, bool& Retry)>
+        OnSkippingFile;
+    std::function<void(TqvDeCompress& Sender, int FileIndex, std::string& NewPassword)>
+        OnBadPassword;
+    std::function<void(TqvDeCompress& Sender, uint32_t CalcCRC, uint32_t StoredCRC, int FileIndex)>
+        OnBadCRC;
+    std::function<void(TqvDeCompress& Sender, TIncompleteZipMode& IncompleteMode)> OnInCompleteZip;
+    // Asks for volume NextDisk (1-based). FName comes in as ZipName; empty cancels. The
+    // constructor installs DefaultGetNextDisk.
+    std::function<void(TqvDeCompress& Sender, int NextDisk, std::string& FName)> OnGetNextDisk;
+    std::function<void(TqvDeCompress& Sender, int FileCount)> OnUnZipComplete;
+    // Declared for callers that assign them; the engine does not fire them.
+    std::function<void(TqvDeCompress& Sender, uint8_t* Buffer, size_t& Count)> OnGetNextBuffer;
+    std::function<void(TqvDeCompress& Sender, uint8_t* Buffer, size_t Length,
+                       const std::string& Password)>
+        OnDecrypt;
+
+    // ---- reading ----
+    // Reads the directory of ZipName. Leaves the file open only with KeepZipOpen.
+    void ReadZip();
+    int Count() const;
+
+    // Indexed reads, counted in SortedEntries; EListError outside 0..Count-1.
+    const TZipHeaderInfo& Entry(int Index) const;
+    std::string FileName(int Index) const;
+    std::string Directory(int Index) const;
+    std::time_t DateTime(int Index) const;  // now, when the DOS value is no calendar date
+    uint32_t CRC32(int Index) const;
+    int64_t CompressedSize(int Index) const;
+    int64_t UncompressedSize(int Index) const;
+    uint32_t ExternalAttributes(int Index) const;
+    bool Encrypted(int Index) const;
+
+    // Comments as stored bytes; loaded on first use.
+    std::string FileComment(int Index);
+    void SetFileComment(int Index, const std::string& Text);
+    std::string ZipComment();
+    void SetZipComment(const std::string& Text);
+    bool HasZipComment() const { return EndCentral.CommentLength != 0; }
+
+    void SetSortMode(TZipSortMode Mode);
+
+    // What the last read found, and why in words (empty when Ok).
+    TArchiveStatus ArchiveStatus() const { return status_; }
+    const std::string& StatusMessage() const { return statusMessage_; }
+    bool IsRebuiltFromLocal() const { return RebuiltFromLocal; }
+    int Volumes() const { return VolumeCount; }
+    const TEndCentral& EndRecord() const { return EndCentral; }
+
+    // The default answer of OnGetNextDisk: ZipName with the extension ".NNN" (volume number),
+    // or, for a spanned set, an OK/Cancel request through the prompter.
+    void DefaultGetNextDisk(TqvDeCompress& Sender, int NextDisk, std::string& FName);
+
+    // ---- extraction ----
+    // Extracts the entries selected by FilesList/DoAll; returns the number extracted with a
+    // matching CRC plus the folder entries visited.
+    int UnZip();
+
+    // ---- building blocks (the writer and extraction call them) ----
+    void OpenArchive();
+    void CloseArchive();
+    void ResetArchive();
+    void ReadDirectory(TStream& Stream);
+    bool ScanLocalHeaders();
+    void OpenVolume(int N);
+
+  protected:
+    TEnginePrompter& ThePrompter() const { return Prompter ? *Prompter : DefaultPrompter(); }
+    void CheckIndex(int Index) const;
+    void ReleaseEntries();
+    bool VolumeLabelMatches(int N);
+    // Reads the archive comment at EndCentral.CommentOffset (what is there of it).
+    void LoadArchiveComment(TStream& Stream);
+    // Whether the end record found can be used, and why not.
+    bool EndRecordAcceptable(TStream& Stream, std::string& Why) const;
+    void MarkDamaged(const std::string& Why);
+    bool ReadCentralRecords(TStream*& stream, bool useZfc);
+    bool AddRecords(std::vector<std::unique_ptr<TZipHeaderInfo>>& Records);
+    TZipHeaderInfo* MergeRebuiltEntry(const TZipHeaderInfo& Record);
+    // Where the data of an entry found by the local-header scan ends (descriptor included),
+    // filling sizes and CRC from its data descriptor; -1 when that cannot be told.
+    int64_t LocalEntryEnd(TStream& Stream, TZipHeaderInfo& Entry, int64_t DataStart,
+                          int64_t FileSize);
+    // The other volume names a split set may carry (.zNN, the set's own .zip name).
+    std::string AlternativeVolumeName(int NextDisk) const;
+
+    std::string zipName_;
+    std::string archiveName_;  // the name as set; zipName_ follows the volume open
+    std::string destDir_;
+    std::string rootDir_;
+    TZipSortMode sortMode_ = ByNone;
+    std::vector<std::string> filesList_;
+    bool checkVolumeLabel_ = true;
+    TMultiMode multiMode_ = mmNone;
+
+    int VolumeCount = 1;
+    bool Busy = false;
+    int StreamBufferSize = kStreamBufferSize;
+    TZipHeaderInfo CurrentEntry;
+    // Owning list of every entry in physical order (ByNone, dmError); null before a read.
+    std::unique_ptr<TSortedZip> Entries;
+    // The list indexes refer to: Entries itself for ByNone, else a non-owning view.
+    TSortedZip* SortedEntries = nullptr;
+    std::unique_ptr<TSortedZip> sortedView_;
+    // The archive file when its directory was read: size, mtime (ns) and inode.
+    FileStamp ZipFileStamp;
+    bool RebuiltFromLocal = false;
+    int CurrentDisk = 0;
+    std::unique_ptr<TLFNFileStream> ZipStream;
+    TEndCentral EndCentral;
+
+    TArchiveStatus status_ = TArchiveStatus::NotRead;
+    std::string statusMessage_;
+
+  private:
+    bool scannedLocal_ = false;
+};
+
+}  // namespace brx

@@ -1,0 +1,142 @@
+#include "engine/stream/dir_search.h"
+
+#include <dirent.h>
+#include <sys/stat.h>
+
+#include <cstring>
+
+#include "engine/stream/wildcard.h"
+
+namespace brx {
+
+namespace {
+
+struct DirCloser {
+    void operator()(DIR* d) const { closedir(d); }
+};
+
+std::vector<TSearchData::Entry> ListFolder(const std::string& path) {
+    std::vector<TSearchData::Entry> entries;
+    std::unique_ptr<DIR, DirCloser> dir(opendir(path.c_str()));
+    if (!dir) return entries;  // unreadable: empty
+    while (dirent* e = readdir(dir.get())) {
+        if (std::strcmp(e->d_name, ".") == 0 || std::strcmp(e->d_name, "..") == 0) continue;
+        entries.push_back({e->d_name, e->d_type});
+    }
+    return entries;
+}
+
+// Details of an entry; a link is described by what it points to, and a link to a folder is
+// marked so the walker leaves it alone. False when the entry vanished or dangles.
+bool Examine(const std::string& path, const std::string& name, TSearchRec& rec, bool& isLink) {
+    struct stat st {};
+    if (lstat(path.c_str(), &st) != 0) return false;
+    isLink = S_ISLNK(st.st_mode);
+    if (isLink && stat(path.c_str(), &st) != 0) return false;
+    rec.Name = name;
+    rec.Size = uint64_t(st.st_size);
+    rec.MtimeNs = int64_t(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec;
+    rec.Mode = st.st_mode;
+    rec.IsDirectory = S_ISDIR(st.st_mode);
+    return true;
+}
+
+}  // namespace
+
+TDirSearch::TDirSearch(const std::string& StartPath, bool Recurse_, const std::string& Mask)
+    : FileMask(Mask), Recurse(Recurse_) {
+    std::string start = StartPath;
+    if (start.empty() || start.back() != '/') start += '/';
+    size_t wild = start.find_first_of("*<>?|");
+    if (wild != std::string::npos) {
+        size_t cut = start.rfind('/', wild);
+        std::string patterns = start.substr(cut + 1);
+        start.erase(cut + 1);
+        for (size_t from = 0, slash; (slash = patterns.find('/', from)) != std::string::npos;
+             from = slash + 1) {
+            if (slash > from) DirPatterns.push_back(patterns.substr(from, slash - from));
+        }
+    }
+    PushLevel(start, MaskForLevel(0));
+}
+
+TDirSearch::~TDirSearch() = default;
+
+std::string TDirSearch::MaskForLevel(size_t depth) const {
+    return depth < DirPatterns.size() ? DirPatterns[depth] : FileMask;
+}
+
+void TDirSearch::PushLevel(const std::string& Path, const std::string& Mask) {
+    auto level = std::make_unique<TSearchData>();
+    level->Path = Path;
+    level->Mask = Mask;
+    level->Entries = ListFolder(Path);
+    Levels.push_back(std::move(level));
+}
+
+bool TDirSearch::Next(TSearchRec& Info, std::string& FileName) {
+    FileName.clear();
+    while (!Levels.empty()) {
+        TSearchData& level = *Levels.back();
+        if (level.Index >= level.Entries.size()) {
+            Levels.pop_back();
+            if (!Levels.empty()) ++Levels.back()->Index;
+            continue;
+        }
+        bool found =
+            Levels.size() - 1 < DirPatterns.size() ? PatternStep() : OrdinaryStep(Info, FileName);
+        if (found) return true;
+    }
+    return false;
+}
+
+// On a pattern level: enter the current entry when it is a folder matching the pattern,
+// else move on. Nothing is reported from here.
+bool TDirSearch::PatternStep() {
+    TSearchData& level = *Levels.back();
+    const TSearchData::Entry& entry = level.Entries[level.Index];
+    TSearchRec rec;
+    bool isLink = false;
+    std::string path = level.Path + entry.Name;
+    bool maybeDir = entry.Type == DT_DIR || entry.Type == DT_UNKNOWN;
+    if (maybeDir && MatchWildcard(level.Mask, entry.Name) &&
+        Examine(path, entry.Name, rec, isLink) && rec.IsDirectory && !isLink) {
+        PushLevel(path + "/", MaskForLevel(Levels.size()));
+    } else {
+        ++level.Index;
+    }
+    return false;
+}
+
+bool TDirSearch::OrdinaryStep(TSearchRec& Info, std::string& FileName) {
+    TSearchData& level = *Levels.back();
+    const TSearchData::Entry& entry = level.Entries[level.Index];
+    std::string path = level.Path + entry.Name;
+    // A name without an extension is tested with a dot, so "*.*" also finds "README".
+    std::string tested = entry.Name.find('.') == std::string::npos ? entry.Name + "." : entry.Name;
+    bool mayMatch = MatchWildcard(level.Mask, tested);
+    bool mayBeDir = entry.Type == DT_DIR || entry.Type == DT_UNKNOWN || entry.Type == DT_LNK;
+    TSearchRec rec;
+    bool isLink = false;
+    if ((!mayMatch && !(Recurse && mayBeDir)) || !Examine(path, entry.Name, rec, isLink)) {
+        ++level.Index;
+        return false;
+    }
+    if (rec.IsDirectory) {
+        if (!Recurse || isLink) {
+            ++level.Index;
+            return false;
+        }
+        Info = rec;
+        FileName = path + "/";
+        PushLevel(FileName, FileMask);  // the index advances when this level is left
+        return true;
+    }
+    ++level.Index;
+    if (!mayMatch) return false;
+    Info = rec;
+    FileName = path;
+    return true;
+}
+
+}  // namespace brx

@@ -1,0 +1,88 @@
+#pragma once
+
+#include <sys/types.h>
+
+#include <cstddef>
+#include <cstdint>
+#include <cstdio>
+#include <string>
+
+#include "platform/errors.h"
+
+namespace brx {
+
+enum class FileMode {
+    Read,             // existing file, read only
+    ReadWrite,        // existing file, read and write
+    Create,           // create or truncate, read and write
+    CreateExclusive,  // create a new file; fails when the name exists (never follows a symlink)
+};
+
+enum class LockKind { Shared, Exclusive };
+
+// An open file descriptor (always O_CLOEXEC), closed on destruction. Every failure throws
+// EFileError naming the file.
+class File {
+  public:
+    File() = default;
+    File(const std::string& path, FileMode mode, mode_t perms = 0666);
+    File(const std::string& path, int openFlags, mode_t perms);  // raw open(2) flags
+    File(int fd, std::string path);                              // adopts fd
+    ~File();
+    File(File&& other) noexcept;
+    File& operator=(File&& other) noexcept;
+    File(const File&) = delete;
+    File& operator=(const File&) = delete;
+
+    bool isOpen() const { return fd_ >= 0; }
+    int fd() const { return fd_; }
+    const std::string& path() const { return path_; }
+
+    // Reads up to count bytes; fewer only at the end of the file.
+    size_t read(void* buffer, size_t count);
+    // Writes all count bytes or throws.
+    void write(const void* buffer, size_t count);
+    // whence: SEEK_SET, SEEK_CUR or SEEK_END; returns the new position.
+    int64_t seek(int64_t offset, int whence = SEEK_SET);
+    int64_t position() const;
+    uint64_t size() const;
+    void truncate(uint64_t length);
+
+    int64_t mtimeNs() const;  // nanoseconds since the epoch
+    void setMtimeNs(int64_t ns);
+
+    void lock(LockKind kind);  // blocks
+    bool tryLock(LockKind kind);
+    void unlock();
+
+    void sync();
+    void close();  // reports a failed close; the destructor ignores it
+
+  private:
+    [[noreturn]] void fail(const char* what) const;
+    int fd_ = -1;
+    std::string path_;
+};
+
+// What decides whether a file changed since it was last read.
+struct FileStamp {
+    uint64_t size = 0;
+    int64_t mtimeNs = 0;
+    uint64_t inode = 0;
+    uint64_t device = 0;
+    mode_t mode = 0;
+    bool operator==(const FileStamp&) const = default;
+};
+
+// Throws EFileError when the file cannot be examined. Follows symlinks unless noFollow.
+FileStamp StatFile(const std::string& path, bool noFollow = false);
+int64_t FileMtimeNs(const std::string& path);
+void SetFileMtimeNs(const std::string& path, int64_t ns, bool noFollow = false);
+
+void RenameFile(const std::string& from, const std::string& to);
+// Returns false when the file did not exist; throws on any other failure.
+bool UnlinkFile(const std::string& path);
+// Makes a rename or creation in the folder durable.
+void SyncFolder(const std::string& folder);
+
+}  // namespace brx

@@ -1,0 +1,136 @@
+#include "app/settings/target_folder.h"
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+
+#include "tests/app/settings/temp_home.h"
+
+namespace brx {
+namespace {
+
+namespace fs = std::filesystem;
+
+// T/data/in/{sub dir/, .hidden, back\slash.txt, Ünïcödé.tar.gz}, T/data/a.zip,
+// T/data/.config/, T/data/inbox/x.txt
+class TargetFolderTest : public testing::Test {
+  protected:
+    void SetUp() override {
+        for (const char* folder : {"data/in/sub dir", "data/.config", "data/inbox"})
+            fs::create_directories(T(folder));
+        for (const char* file : {"data/a.zip", "data/in/.hidden", "data/in/back\\slash.txt",
+                                 "data/in/\xC3\x9Cn\xC3\xAF"
+                                 "c\xC3\xB6"
+                                 "d\xC3\xA9.tar.gz",
+                                 "data/inbox/x.txt"})
+            std::ofstream(T(file)) << "x";
+    }
+    std::string T(const std::string& rest) const { return home.root() + "/" + rest; }
+    // "{T}" in a case stands for the temporary folder.
+    std::string Expand(const std::string& text) const {
+        std::string out = text;
+        for (size_t at; (at = out.find("{T}")) != std::string::npos;)
+            out.replace(at, 3, home.root());
+        return out;
+    }
+    test::TempHome home;
+};
+
+TEST_F(TargetFolderTest, RootDir) {
+    struct Case {
+        const char* item;
+        int option;
+        bool trailing;
+        const char* expected;
+    } cases[] = {
+        {"", 2, true, ""},
+        {"   ", 2, true, ""},
+        {"{T}/data/in", 2, true, "{T}/data/"},
+        {"{T}/data/in", 4, true, "{T}/data/in/"},
+        {"{T}/data/in/", 2, false, "{T}/data"},
+        {"{T}/data/in/", 4, false, "{T}/data/in"},
+        {"{T}/data/in/sub dir", 0, false, "{T}/data/in"},
+        {"{T}/data/.config", 2, true, "{T}/data/"},
+        {"{T}/data/.config", 4, true, "{T}/data/.config/"},
+        {"{T}/data/a.zip", 4, false, "{T}/data"},
+        {"{T}/data/missing.zip", 2, true, "{T}/data/"},
+        {"{T}/data/in/back\\slash.txt", 2, false, "{T}/data/in"},
+        {"/", 2, false, "/"},
+        {"/", 2, true, "/"},
+        {"name.zip", 2, false, ""},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(ComputeRootDir(Expand(c.item), c.option, c.trailing), Expand(c.expected))
+            << c.item << " option " << c.option;
+}
+
+TEST_F(TargetFolderTest, TargetFolder) {
+    const std::string uni =
+        "\xC3\x9Cn\xC3\xAF"
+        "c\xC3\xB6"
+        "d\xC3\xA9";
+    struct Case {
+        const char* root;
+        const char* target;
+        std::string item;
+        int option;
+        bool makeDir, rebuild, trailing;
+        std::string expected;
+    } cases[] = {
+        {"{T}/data", "", "{T}/data/a.zip", 0, true, true, true, "{T}/data/a/"},
+        {"{T}/data", "", "{T}/data/a.zip", 0, false, true, false, "{T}/data"},
+        {"{T}/data", "", "{T}/data/in", 0, true, true, false, "{T}/data/in"},
+        {"{T}/data", "", "{T}/data/in/", 0, true, true, true, "{T}/data/in/"},
+        {"{T}/data", "", "{T}/data/in", 1, true, true, false, "{T}/data"},
+        {"{T}/data", "", "{T}/data/in/.hidden", 1, true, true, false, "{T}/data/in/.hidden"},
+        {"{T}/data", "", "{T}/data/in/back\\slash.txt", 0, true, true, true,
+         "{T}/data/in/back\\slash/"},
+        {"{T}/data", "", "{T}/data/in/" + uni + ".tar.gz", 2, true, true, true,
+         "{T}/data/" + uni + ".tar/"},
+        {"{T}/data", "/out", "{T}/data/in/" + uni + ".tar.gz", 3, true, true, false,
+         "/out/in/" + uni + ".tar"},
+        {"{T}/data", "/out dir/", "{T}/data/in/sub dir", 3, true, true, true,
+         "/out dir/in/sub dir/"},
+        {"{T}/data", "/out", "{T}/data/in/sub dir/new.txt", 3, false, true, true,
+         "/out/in/sub dir/"},
+        {"{T}/data", "/out", "{T}/data/.config", 3, true, true, false, "/out/.config/"},
+        {"{T}/data", "/out", "{T}/data/in/x.zip", 3, true, false, true, "/out/x/"},
+        // Only whole folder names count: /data/in does not hold /data/inbox.
+        {"{T}/data/in", "/out", "{T}/data/inbox/x.txt", 3, true, true, false, "/out/x"},
+        {"{T}/data/in", "", "{T}/data/in/a.b.c", 4, true, true, true, "{T}/data/a.b/"},
+        {"{T}/data/in", "", "{T}/data/in/sub dir", 4, true, true, false, "{T}/data"},
+        // A bare name with no folder stays relative instead of landing in "/".
+        {"", "", "name.zip", 0, true, true, false, "name"},
+        {"", "", "name.zip", 9, true, true, false, "name"},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(ComputeTargetFolder(Expand(c.root), Expand(c.target), Expand(c.item), c.option,
+                                      c.makeDir, c.rebuild, false, c.trailing),
+                  Expand(c.expected))
+            << c.item << " option " << c.option;
+}
+
+TEST_F(TargetFolderTest, ForceDirectoriesCreatesTheFolderAndIgnoresFailure) {
+    std::string made = ComputeTargetFolder(T("data"), T("out"), T("data/in/back\\slash.txt"), 3,
+                                           true, true, true, true);
+    EXPECT_EQ(made, T("out/in/back\\slash/"));
+    EXPECT_TRUE(fs::is_directory(made));
+    // A file in the way: the folder cannot be made, the name still comes back.
+    EXPECT_EQ(ComputeTargetFolder(T("data"), T("data/a.zip"), T("data/x.txt"), 3, false, false,
+                                  true, false),
+              T("data/a.zip"));
+}
+
+TEST_F(TargetFolderTest, RelativeFolder) {
+    EXPECT_EQ(RelativeFolder(T("data"), T("data/in/sub dir")), "in/sub dir/");
+    EXPECT_EQ(RelativeFolder(T("data/"), T("data/in/.hidden")), "in/");
+    EXPECT_EQ(RelativeFolder(T("data"), T("data/a.zip")), "");
+    EXPECT_EQ(RelativeFolder(T("data/in"), T("data/inbox/x.txt")), "");
+    EXPECT_EQ(RelativeFolder("", T("data/a.zip")), "");
+    EXPECT_EQ(RelativeFolder("/", "/etc/x.conf"), "etc/");
+}
+
+}  // namespace
+}  // namespace brx
