@@ -4,4 +4,11 @@
 
 // Each command takes the arguments after its name and returns the exit status:
 // 0 success, 1 failure, 2 wrong usage.
-namespace brx::cli {}  // namespace brx::cli
+namespace brx::cli {
+
+// brx test ARCHIVE [PATTERN...]: expands the selected entries and checks their CRCs.
+int RunTest(std::span<char*> args);
+// brx extract ARCHIVE [PATTERN...] [options]: extracts the selected entries.
+int RunExtract(std::span<char*> args);
+
+}  // namespace brx::cli

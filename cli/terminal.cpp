@@ -59,8 +59,7 @@ std::optional<std::string> TTerminal::ReadLine() {
     for (;;) {
         char c;
         ssize_t n = ::read(fd_, &c, 1);
-        if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) {
+        if (n <= 0) {  // an interrupt counts as the end of input: the safe answer
             if (line.empty()) return std::nullopt;
             break;
         }
