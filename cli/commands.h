@@ -6,6 +6,8 @@
 // 0 success, 1 failure, 2 wrong usage.
 namespace brx::cli {
 
+// brx list ARCHIVE [--sort ORDER] [--json]
+int RunList(std::span<char*> args);
 // brx test ARCHIVE [PATTERN...]: expands the selected entries and checks their CRCs.
 int RunTest(std::span<char*> args);
 // brx extract ARCHIVE [PATTERN...] [options]: extracts the selected entries.

@@ -16,6 +16,7 @@ struct Command {
 
 constexpr Command kCommands[] = {
     // Commands register here: {"list", brx::cli::RunList, "..."},
+    {"list", brx::cli::RunList, "list the entries of an archive"},
     {"test", brx::cli::RunTest, "expand the selected entries and check their CRCs"},
     {"extract", brx::cli::RunExtract, "extract the selected entries"},
 };

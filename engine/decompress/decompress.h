@@ -226,8 +226,23 @@ class TqvDeCompress : public TPersistent {
     void CheckIndex(int Index) const;
     void ReleaseEntries();
     bool VolumeLabelMatches(int N);
+    // Reads the archive comment at EndCentral.CommentOffset (what is there of it).
+    void LoadArchiveComment(TStream& Stream);
+    // Whether the end record found can be used, and why not.
+    bool EndRecordAcceptable(TStream& Stream, std::string& Why) const;
+    void MarkDamaged(const std::string& Why);
+    bool ReadCentralRecords(TStream*& stream, bool useZfc);
+    bool AddRecords(std::vector<std::unique_ptr<TZipHeaderInfo>>& Records);
+    TZipHeaderInfo* MergeRebuiltEntry(const TZipHeaderInfo& Record);
+    // Where the data of an entry found by the local-header scan ends (descriptor included),
+    // filling sizes and CRC from its data descriptor; -1 when that cannot be told.
+    int64_t LocalEntryEnd(TStream& Stream, TZipHeaderInfo& Entry, int64_t DataStart,
+                          int64_t FileSize);
+    // The other volume names a split set may carry (.zNN, the set's own .zip name).
+    std::string AlternativeVolumeName(int NextDisk) const;
 
     std::string zipName_;
+    std::string archiveName_;  // the name as set; zipName_ follows the volume open
     std::string destDir_;
     std::string rootDir_;
     TZipSortMode sortMode_ = ByNone;

@@ -2,7 +2,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <vector>
 
+#include "engine/stream/stream.h"
 #include "platform/codepage.h"
 #include "platform/dostime.h"
 
@@ -261,6 +263,220 @@ int TSortedZip::Compare(TKey Key1, TKey Key2) const {
                 return int(a.DiskNumberStart) - int(b.DiskNumberStart);
             return Sign(a.LocalHeaderOffset - b.LocalHeaderOffset);
     }
+}
+
+}  // namespace brx
+
+// ---- reading and writing the records ----
+
+namespace brx {
+
+namespace {
+
+uint16_t Get16(const uint8_t* p) {
+    return uint16_t(p[0] | p[1] << 8);
+}
+uint32_t Get32(const uint8_t* p) {
+    return uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16 | uint32_t(p[3]) << 24;
+}
+void Put16(uint8_t* p, uint32_t v) {
+    p[0] = uint8_t(v);
+    p[1] = uint8_t(v >> 8);
+}
+void Put32(uint8_t* p, uint32_t v) {
+    Put16(p, v);
+    Put16(p + 2, v >> 16);
+}
+
+// Sizes and offsets are 64-bit in memory; the format holds 32 bits and nothing is wrapped.
+uint32_t Checked32(int64_t value, const char* what, const std::string& name) {
+    if (value < 0 || uint64_t(value) > kMaxFormatSize)
+        throw ESizeLimitError(std::string(what) + " too large for the archive format (" +
+                              std::to_string(value) + " bytes): " + name);
+    return uint32_t(value);
+}
+
+bool StartsLikeSignature(const uint8_t* bytes, size_t n, uint32_t signature) {
+    for (size_t i = 0; i < n && i < 4; ++i)
+        if (bytes[i] != uint8_t(signature >> (8 * i))) return false;
+    return true;
+}
+
+bool ReadName(TStream& stream, uint16_t length, std::string& name) {
+    name.resize(length);
+    return length == 0 || stream.Read(name.data(), length) == length;
+}
+
+}  // namespace
+
+bool TZipHeaderInfo::ReadCentralHeader(TStream*& Stream, const TNextVolume& NextVolume) {
+    int64_t start = Stream->Position();
+    uint8_t h[kCentralHeaderFixedSize];
+    size_t n = Stream->Read(h, sizeof h);
+    if (n < sizeof h && NextVolume && StartsLikeSignature(h, n, kCentralHeaderSignature)) {
+        // The record continues on the next volume.
+        if (NextVolume(Stream)) n += Stream->Read(h + n, sizeof h - n);
+    }
+    if (n < sizeof h || Get32(h) != kCentralHeaderSignature) {
+        Stream->Seek(start, soBeginning);
+        return false;
+    }
+    std::string stored;
+    if (!ReadName(*Stream, Get16(h + 28), stored)) {
+        Stream->Seek(start, soBeginning);
+        return false;
+    }
+    VersionMadeBy = Get16(h + 4);
+    VersionNeeded = Get16(h + 6);
+    Flags = Get16(h + 8);
+    Method = Get16(h + 10);
+    DosDateTime = NormalizeDosDateTime(Get32(h + 12));
+    CRC32 = Get32(h + 16);
+    CompressedSize = Get32(h + 20);
+    UncompressedSize = Get32(h + 24);
+    ExtraFieldLength = Get16(h + 30);
+    CommentLength = Get16(h + 32);
+    DiskNumberStart = Get16(h + 34);
+    InternalAttributes = Get16(h + 36);
+    ExternalAttributes = Get32(h + 38);
+    LocalHeaderOffset = Get32(h + 42);
+    SetStoredName(stored, true);
+    comment_.reset();
+    Selected = 0;
+    Reserved2 = 0;
+    CentralHeaderOffset = start;
+    return true;
+}
+
+bool TZipHeaderInfo::ReadLocalHeader(TStream& Stream) {
+    int64_t start = Stream.Position();
+    uint8_t h[kLocalHeaderFixedSize];
+    std::string stored;
+    if (Stream.Read(h, sizeof h) != sizeof h || Get32(h) != kLocalHeaderSignature ||
+        !ReadName(Stream, Get16(h + 26), stored)) {
+        Stream.Seek(start, soBeginning);
+        return false;
+    }
+    VersionMadeBy = 0;
+    VersionNeeded = Get16(h + 4);
+    Flags = Get16(h + 6);
+    Method = Get16(h + 8);
+    DosDateTime = NormalizeDosDateTime(Get32(h + 10));
+    CRC32 = Get32(h + 14);
+    CompressedSize = Get32(h + 18);
+    UncompressedSize = Get32(h + 22);
+    LocalExtraFieldLength = Get16(h + 28);
+    CommentLength = 0;
+    DiskNumberStart = 0;
+    InternalAttributes = 0;
+    ExternalAttributes = 0;
+    CentralHeaderOffset = 0;
+    SetStoredName(stored, false);
+    comment_.reset();
+    Selected = 0;
+    Reserved2 = 0;
+    LocalHeaderOffset = start;
+    return true;
+}
+
+void TZipHeaderInfo::WriteCentralHeader(TStream& Stream, std::span<const uint8_t> Extra) const {
+    std::string name = StoredName();
+    if (Extra.size() != ExtraFieldLength)
+        throw EBrxError("Extra field of " + FullName() + " does not match its length");
+    if (CommentLength != 0 && !comment_)
+        throw EBrxError("Comment of " + FullName() + " is not loaded");
+    uint8_t h[kCentralHeaderFixedSize];
+    Put32(h, kCentralHeaderSignature);
+    Put16(h + 4, VersionMadeBy);
+    Put16(h + 6, VersionNeeded);
+    Put16(h + 8, Flags);
+    Put16(h + 10, Method);
+    Put32(h + 12, DosDateTime);
+    Put32(h + 16, CRC32);
+    Put32(h + 20, Checked32(CompressedSize, "Compressed size", FullName()));
+    Put32(h + 24, Checked32(UncompressedSize, "Size", FullName()));
+    Put16(h + 28, uint32_t(name.size()));
+    Put16(h + 30, ExtraFieldLength);
+    Put16(h + 32, CommentLength);
+    Put16(h + 34, DiskNumberStart);
+    Put16(h + 36, InternalAttributes);
+    Put32(h + 38, ExternalAttributes);
+    Put32(h + 42, Checked32(LocalHeaderOffset, "Offset", FullName()));
+    Stream.WriteBuffer(h, sizeof h);
+    Stream.WriteBuffer(name.data(), name.size());
+    Stream.WriteBuffer(Extra.data(), Extra.size());
+    if (CommentLength != 0) Stream.WriteBuffer(comment_->data(), comment_->size());
+}
+
+void TZipHeaderInfo::WriteLocalHeader(TStream& Stream) {
+    LocalHeaderOffset = Stream.Position();
+    std::string name = StoredName();
+    uint8_t h[kLocalHeaderFixedSize];
+    Put32(h, kLocalHeaderSignature);
+    Put16(h + 4, VersionNeeded);
+    Put16(h + 6, Flags);
+    Put16(h + 8, Method);
+    Put32(h + 10, DosDateTime);
+    Put32(h + 14, CRC32);
+    Put32(h + 18, Checked32(CompressedSize, "Compressed size", FullName()));
+    Put32(h + 22, Checked32(UncompressedSize, "Size", FullName()));
+    Put16(h + 26, uint32_t(name.size()));
+    Put16(h + 28, LocalExtraFieldLength);
+    Checked32(LocalHeaderOffset, "Offset", FullName());
+    Stream.WriteBuffer(h, sizeof h);
+    Stream.WriteBuffer(name.data(), name.size());
+}
+
+// The record is searched in the last 22 + 65,535 bytes, from the end. A candidate whose
+// comment ends exactly at the end of the file wins, so that a signature inside a comment (or
+// in data after a short comment) is not taken for the record; without one, the first hit from
+// the end is taken.
+bool TEndCentral::Find(TStream& Stream) {
+    int64_t size = Stream.Size();
+    if (size < kEndCentralFixedSize) return size == 0;
+    int64_t window = std::min<int64_t>(kEndCentralFixedSize + 0xFFFF, size);
+    std::vector<uint8_t> tail(size_t(window), 0);
+    Stream.Seek(size - window, soBeginning);
+    if (Stream.Read(tail.data(), tail.size()) != tail.size()) return false;
+
+    int64_t first = -1, exact = -1;
+    for (int64_t at = window - kEndCentralFixedSize; at >= 0; --at) {
+        const uint8_t* p = tail.data() + at;
+        if (p[0] != 0x50 || Get32(p) != kEndCentralSignature) continue;
+        if (first < 0) first = at;
+        if (at + kEndCentralFixedSize + Get16(p + 20) == window) {
+            exact = at;
+            break;
+        }
+    }
+    int64_t at = exact >= 0 ? exact : first;
+    if (at < 0) return false;
+    const uint8_t* p = tail.data() + at;
+    DiskNumber = Get16(p + 4);
+    CentralDirDisk = Get16(p + 6);
+    EntriesOnDisk = Get16(p + 8);
+    TotalEntries = Get16(p + 10);
+    CentralDirSize = Get32(p + 12);
+    CentralDirOffset = Get32(p + 16);
+    CommentLength = Get16(p + 20);
+    CommentOffset = size - window + at + kEndCentralFixedSize;
+    commentTruncated_ = at + kEndCentralFixedSize + CommentLength > window;
+    return true;
+}
+
+void TEndCentral::Write(TStream& Stream) const {
+    if (CommentLength != 0 && !comment_) throw EBrxError("Archive comment is not loaded");
+    uint8_t h[kEndCentralFixedSize];
+    Put32(h, Signature);
+    Put16(h + 4, DiskNumber);
+    Put16(h + 6, CentralDirDisk);
+    Put16(h + 8, EntriesOnDisk);
+    Put16(h + 10, TotalEntries);
+    Put32(h + 12, Checked32(CentralDirSize, "Central directory", "end record"));
+    Put32(h + 16, Checked32(CentralDirOffset, "Central directory offset", "end record"));
+    Put16(h + 20, comment_ ? uint32_t(comment_->size()) : 0);
+    Stream.WriteBuffer(h, sizeof h);
+    if (comment_) Stream.WriteBuffer(comment_->data(), comment_->size());
 }
 
 }  // namespace brx

@@ -64,7 +64,7 @@ TMemoryStream::TMemoryStream(const void* Bytes, size_t Count)
     : Data(static_cast<const uint8_t*>(Bytes), static_cast<const uint8_t*>(Bytes) + Count) {}
 
 size_t TMemoryStream::Read(void* Buffer, size_t Count) {
-    if (Pos >= Size()) return 0;
+    if (Count == 0 || Pos >= Size()) return 0;
     size_t n = std::min(Count, size_t(Size() - Pos));
     std::memcpy(Buffer, Data.data() + Pos, n);
     Pos += int64_t(n);

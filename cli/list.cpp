@@ -1,0 +1,343 @@
+// brx list: the directory of an archive as a table or as one JSON document.
+#include <cstdio>
+#include <cstring>
+#include <string>
+#include <string_view>
+
+#include "cli/commands.h"
+#include "engine/decompress/decompress.h"
+#include "platform/attributes.h"
+#include "platform/codepage.h"
+#include "platform/dostime.h"
+
+namespace brx::cli {
+
+namespace {
+
+struct SortName {
+    const char* name;
+    TZipSortMode mode;
+};
+constexpr SortName kSortNames[] = {
+    {"name", ByName},
+    {"file", ByFileName},
+    {"dir", ByDirectoryName},
+    {"date", ByDate},
+    {"packed", ByCompressedSize},
+    {"unpacked", ByUnCompressedSize},
+    {"rate", ByRate},
+    {"none", ByNone},
+};
+
+void PrintListUsage(std::FILE* out) {
+    std::fprintf(out,
+                 "usage: brx list ARCHIVE [--sort name|file|dir|date|packed|unpacked|rate|none] "
+                 "[--json]\n"
+                 "  Lists the entries of ARCHIVE (physical order unless --sort is given).\n"
+                 "  Exit status: 0 listed, 1 damaged or not an archive, 2 wrong usage.\n");
+}
+
+const char* StatusText(TArchiveStatus status) {
+    switch (status) {
+        case TArchiveStatus::Ok:
+            return "ok";
+        case TArchiveStatus::Damaged:
+            return "damaged";
+        default:
+            return "not-an-archive";
+    }
+}
+
+// Stored text (comments) as UTF-8: valid UTF-8 stays, anything else is read as CP437.
+std::string StoredTextToUtf8(const std::string& bytes, uint16_t flags = 0, uint8_t host = 3) {
+    return DecodeStoredName(bytes, flags, host);
+}
+
+std::string SlashName(const TZipHeaderInfo& e) {
+    std::string name = e.FullName();
+    for (char& c : name)
+        if (c == '\\') c = '/';
+    return name;
+}
+
+std::string DosDateText(uint32_t dos, char separator) {
+    DosDateTimeParts p = SplitDosDateTime(dos);
+    char text[32];
+    std::snprintf(text, sizeof text, "%04d-%02d-%02d%c%02d:%02d:%02d", p.year, p.month, p.day,
+                  separator, p.hour, p.minute, p.second);
+    return text;
+}
+
+// Folder/archive, read-only, system, hidden, as the archive browser shows them.
+std::string AttributeText(const TZipHeaderInfo& e) {
+    uint8_t a = DosAttributesOf(e.VersionMadeBy, e.ExternalAttributes, SlashName(e));
+    std::string text = "-----";
+    if (a & kDosArchive) text[0] = 'A';
+    if (a & kDosFolder) text[0] = 'D';
+    if (a & kDosReadOnly) text[1] = 'R';
+    if (a & 0x04) text[2] = 'S';
+    if (a & kDosHidden) text[3] = 'H';
+    return text;
+}
+
+// Characters, not bytes, so that non-ASCII names line up.
+size_t TextWidth(std::string_view s) {
+    size_t n = 0;
+    for (unsigned char c : s) n += (c & 0xC0) != 0x80;
+    return n;
+}
+
+std::string PadRight(const std::string& s, size_t width) {
+    size_t w = TextWidth(s);
+    return w >= width ? s : s + std::string(width - w, ' ');
+}
+
+int Ratio(int64_t unpacked, int64_t packed) {
+    return 100 - Percent(unpacked, packed);
+}
+
+class JsonOut {
+  public:
+    explicit JsonOut(std::FILE* out) : out_(out) {}
+    void Raw(std::string_view s) { std::fwrite(s.data(), 1, s.size(), out_); }
+    void Number(int64_t v) { std::fprintf(out_, "%lld", static_cast<long long>(v)); }
+    void Bool(bool v) { Raw(v ? "true" : "false"); }
+    void String(std::string_view s) {
+        std::string buf;
+        buf.reserve(s.size() + 2);
+        buf += '"';
+        for (unsigned char c : s) {
+            switch (c) {
+                case '"':
+                    buf += "\\\"";
+                    break;
+                case '\\':
+                    buf += "\\\\";
+                    break;
+                case '\n':
+                    buf += "\\n";
+                    break;
+                case '\r':
+                    buf += "\\r";
+                    break;
+                case '\t':
+                    buf += "\\t";
+                    break;
+                default:
+                    if (c < 0x20) {
+                        char esc[8];
+                        std::snprintf(esc, sizeof esc, "\\u%04x", c);
+                        buf += esc;
+                    } else {
+                        buf += char(c);
+                    }
+            }
+        }
+        buf += '"';
+        Raw(buf);
+    }
+    void Key(std::string_view k) {
+        String(k);
+        Raw(": ");
+    }
+
+  private:
+    std::FILE* out_;
+};
+
+struct Totals {
+    int64_t entries = 0, packed = 0, unpacked = 0;
+};
+
+Totals Sum(const TqvDeCompress& zip) {
+    Totals t;
+    for (int i = 0; i < zip.Count(); ++i) {
+        const TZipHeaderInfo& e = zip.Entry(i);
+        ++t.entries;
+        t.packed += e.CompressedSize;
+        t.unpacked += e.UncompressedSize;
+    }
+    return t;
+}
+
+void PrintJson(TqvDeCompress& zip, const std::string& path, const std::string& comment) {
+    JsonOut j(stdout);
+    j.Raw("{");
+    j.Key("archive");
+    j.String(path);
+    j.Raw(", ");
+    j.Key("status");
+    j.String(StatusText(zip.ArchiveStatus()));
+    j.Raw(", ");
+    j.Key("rebuilt");
+    j.Bool(zip.IsRebuiltFromLocal());
+    j.Raw(", ");
+    j.Key("volumes");
+    j.Number(zip.Volumes());
+    j.Raw(", ");
+    j.Key("comment");
+    j.String(comment);
+    j.Raw(",\n \"entries\": [");
+    for (int i = 0; i < zip.Count(); ++i) {
+        const TZipHeaderInfo& e = zip.Entry(i);
+        std::string fileComment = e.CommentLength ? zip.FileComment(i) : std::string();
+        j.Raw(i ? ",\n  {" : "\n  {");
+        j.Key("name");
+        j.String(SlashName(e));
+        j.Raw(", ");
+        j.Key("method");
+        j.Number(e.Method);
+        j.Raw(", ");
+        j.Key("flags");
+        j.Number(e.Flags);
+        j.Raw(", ");
+        j.Key("crc32");
+        j.Number(e.CRC32);
+        j.Raw(", ");
+        j.Key("compressed_size");
+        j.Number(e.CompressedSize);
+        j.Raw(", ");
+        j.Key("uncompressed_size");
+        j.Number(e.UncompressedSize);
+        j.Raw(", ");
+        j.Key("modified");
+        j.String(DosDateText(e.DosDateTime, 'T'));
+        j.Raw(", ");
+        j.Key("external_attributes");
+        j.Number(e.ExternalAttributes);
+        j.Raw(", ");
+        j.Key("encrypted");
+        j.Bool(e.Encrypted());
+        j.Raw(", ");
+        j.Key("disk");
+        j.Number(e.DiskNumberStart);
+        j.Raw(", ");
+        j.Key("offset");
+        j.Number(e.LocalHeaderOffset);
+        j.Raw(", ");
+        j.Key("comment");
+        j.String(StoredTextToUtf8(fileComment, e.Flags, e.HostSystem()));
+        j.Raw("}");
+    }
+    Totals t = Sum(zip);
+    j.Raw(zip.Count() ? "\n ],\n" : "],\n");
+    j.Raw(" \"totals\": {");
+    j.Key("entries");
+    j.Number(t.entries);
+    j.Raw(", ");
+    j.Key("compressed_size");
+    j.Number(t.packed);
+    j.Raw(", ");
+    j.Key("uncompressed_size");
+    j.Number(t.unpacked);
+    j.Raw("}}\n");
+}
+
+void PrintTable(TqvDeCompress& zip, const std::string& path, const std::string& comment) {
+    std::printf("Archive: %s\n", path.c_str());
+    size_t nameWidth = 4;
+    for (int i = 0; i < zip.Count(); ++i)
+        nameWidth = std::max(nameWidth, TextWidth(zip.Entry(i).FileName()));
+    nameWidth = std::min<size_t>(nameWidth, 40);
+    std::printf("%-19s %12s %12s %5s %-5s %-8s %-3s  %-*s  %s\n", "Modified", "Unpacked", "Packed",
+                "Ratio", "Attr", "CRC-32", "Enc", int(nameWidth), "Name", "Path");
+    for (int i = 0; i < zip.Count(); ++i) {
+        const TZipHeaderInfo& e = zip.Entry(i);
+        std::string dir = e.Directory();
+        for (char& c : dir)
+            if (c == '\\') c = '/';
+        std::printf(
+            "%s %12lld %12lld %4d%% %s %08x %-3s  %s  %s\n",
+            DosDateText(e.DosDateTime, ' ').c_str(), static_cast<long long>(e.UncompressedSize),
+            static_cast<long long>(e.CompressedSize), Ratio(e.UncompressedSize, e.CompressedSize),
+            AttributeText(e).c_str(), e.CRC32, e.Encrypted() ? "*" : "",
+            PadRight(e.FileName(), nameWidth).c_str(), dir.c_str());
+    }
+    Totals t = Sum(zip);
+    std::printf("%-19s %12lld %12lld %4d%%  %lld entr%s\n", "", static_cast<long long>(t.unpacked),
+                static_cast<long long>(t.packed), Ratio(t.unpacked, t.packed),
+                static_cast<long long>(t.entries), t.entries == 1 ? "y" : "ies");
+    if (!comment.empty()) std::printf("Comment:\n%s\n", comment.c_str());
+}
+
+}  // namespace
+
+int RunList(std::span<char*> args) {
+    std::string archive;
+    TZipSortMode sort = ByNone;
+    bool json = false;
+    for (size_t i = 0; i < args.size(); ++i) {
+        std::string_view a = args[i];
+        if (a == "--help" || a == "-h") {
+            PrintListUsage(stdout);
+            return 0;
+        }
+        if (a == "--json") {
+            json = true;
+        } else if (a == "--sort" || a.starts_with("--sort=")) {
+            std::string_view value;
+            if (a == "--sort") {
+                if (++i == args.size()) {
+                    std::fprintf(stderr, "brx list: --sort needs a value\n");
+                    return 2;
+                }
+                value = args[i];
+            } else {
+                value = a.substr(7);
+            }
+            const SortName* found = nullptr;
+            for (const SortName& s : kSortNames)
+                if (value == s.name) found = &s;
+            if (!found) {
+                std::fprintf(stderr, "brx list: unknown sort order '%.*s'\n", int(value.size()),
+                             value.data());
+                return 2;
+            }
+            sort = found->mode;
+        } else if (a.starts_with("-") && a != "-") {
+            std::fprintf(stderr, "brx list: unknown option '%.*s'\n", int(a.size()), a.data());
+            PrintListUsage(stderr);
+            return 2;
+        } else if (archive.empty()) {
+            archive = a;
+        } else {
+            std::fprintf(stderr, "brx list: only one archive may be given\n");
+            return 2;
+        }
+    }
+    if (archive.empty()) {
+        PrintListUsage(stderr);
+        return 2;
+    }
+
+    static char outBuffer[1 << 16];
+    std::setvbuf(stdout, outBuffer, _IOFBF, sizeof outBuffer);
+    TqvDeCompress zip;
+    zip.IncompleteZipMode = izAssumeBad;  // list what a damaged archive still holds
+    zip.DoProcessMessages = false;
+    zip.KeepZipOpen = true;
+    std::string comment;
+    try {
+        zip.SetZipName(archive);
+        zip.SetSortModeProperty(sort);
+        zip.ReadZip();
+        comment = StoredTextToUtf8(zip.ZipComment());
+        if (json)
+            PrintJson(zip, archive, comment);
+        else if (zip.ArchiveStatus() != TArchiveStatus::NotAnArchive)
+            PrintTable(zip, archive, comment);
+    } catch (const std::exception& e) {
+        std::fflush(stdout);
+        std::fprintf(stderr, "brx: %s: %s\n", archive.c_str(), e.what());
+        return 1;
+    }
+    std::fflush(stdout);
+    if (zip.ArchiveStatus() == TArchiveStatus::Ok) return 0;
+    std::fprintf(
+        stderr, "brx: %s: %s: %s\n", archive.c_str(),
+        zip.ArchiveStatus() == TArchiveStatus::Damaged ? "damaged archive" : "not an archive",
+        zip.StatusMessage().c_str());
+    return 1;
+}
+
+}  // namespace brx::cli

@@ -1,0 +1,353 @@
+// Reading an archive's directory: the end record, the central records (from one file, a split
+// set or a ".zfc" file), volume switching, and the fall-back to a local-header scan.
+#include <cstdio>
+#include <filesystem>
+
+#include "engine/decompress/decompress.h"
+#include "engine/stream/buffer_stream.h"
+
+namespace brx {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr uint32_t kZip64LocatorSignature = 0x07064B50;
+
+// Skips forward by reading while the bytes are likely in the buffer; a seek would drop it.
+void SkipBytes(TStream& stream, int64_t count) {
+    if (count <= 0) return;
+    if (count > 16384) {
+        stream.Seek(count, soCurrent);
+        return;
+    }
+    uint8_t scratch[16384];
+    stream.Read(scratch, size_t(count));
+}
+
+bool SameFile(const FileStamp& a, const FileStamp& b) {
+    return a.size == b.size && a.mtimeNs == b.mtimeNs && a.inode == b.inode && a.device == b.device;
+}
+
+bool IsZip64EndRecord(TStream& stream, const TEndCentral& end) {
+    bool saturated = end.TotalEntries == 0xFFFF || end.CentralDirOffset == 0xFFFFFFFF ||
+                     end.CentralDirSize == 0xFFFFFFFF || end.DiskNumber == 0xFFFF;
+    int64_t locator = end.CommentOffset - kEndCentralFixedSize - 20;
+    if (!saturated || locator < 0) return false;
+    uint8_t sig[4];
+    stream.Seek(locator, soBeginning);
+    return stream.Read(sig, 4) == 4 && (uint32_t(sig[0]) | sig[1] << 8 | sig[2] << 16 |
+                                        uint32_t(sig[3]) << 24) == kZip64LocatorSignature;
+}
+
+}  // namespace
+
+void TqvDeCompress::OpenArchive() {
+    if (!ZipStream) {
+        std::error_code ec;
+        // A FIFO or a device would block or never end: only regular files are opened.
+        if (fs::exists(zipName_, ec) && !fs::is_regular_file(zipName_, ec))
+            throw EBrxError(zipName_ + ": not a regular file");
+        ZipStream = std::make_unique<TLFNFileStream>(zipName_, size_t(StreamBufferSize), false,
+                                                     fmOpenReadDenyWrite);
+    }
+    if (Entries && SameFile(StatFile(zipName_), ZipFileStamp)) return;
+    ReadDirectory(*ZipStream);
+}
+
+void TqvDeCompress::CloseArchive() {
+    if (!KeepZipOpen) ZipStream.reset();
+}
+
+void TqvDeCompress::ResetArchive() {
+    ZipStream.reset();
+    ReleaseEntries();
+    EndCentral.Clear();
+    RebuiltFromLocal = false;
+    ZipFileStamp = {};
+    VolumeCount = 1;
+    SetMultiMode(mmNone);
+    zipName_.clear();
+}
+
+void TqvDeCompress::ReadZip() {
+    try {
+        OpenArchive();
+    } catch (...) {
+        std::string name = archiveName_;
+        ResetArchive();
+        status_ = TArchiveStatus::NotRead;
+        archiveName_ = name;
+        throw;
+    }
+    CloseArchive();
+}
+
+bool TqvDeCompress::EndRecordAcceptable(TStream& Stream, std::string& Why) const {
+    const TEndCentral& e = EndCentral;
+    if (e.DiskNumber > 999 || e.CentralDirDisk > 999 || e.DiskNumber < e.CentralDirDisk) {
+        Why = "the end record names impossible disk numbers";
+        return false;
+    }
+    if (e.CentralDirDisk == e.DiskNumber && e.CentralDirOffset > Stream.Size()) {
+        Why = "the central directory offset lies beyond the end of the file";
+        return false;
+    }
+    return true;
+}
+
+void TqvDeCompress::ReadDirectory(TStream& Stream) {
+    TStream* stream = &Stream;
+    ZipFileStamp = StatFile(zipName_);
+    ReleaseEntries();
+    EndCentral.Clear();
+    RebuiltFromLocal = false;
+    scannedLocal_ = false;
+    status_ = TArchiveStatus::Ok;
+    statusMessage_.clear();
+
+    std::string why = "no end of central directory record was found";
+    bool found = EndCentral.Find(*stream);
+    if (found && IsZip64EndRecord(*stream, EndCentral)) {
+        why = "the archive uses ZIP64 extensions, which are not supported";
+        found = false;
+    } else if (found) {
+        found = EndRecordAcceptable(*stream, why);
+    }
+    if (!found) EndCentral.Clear();
+
+    // A split archive written with its directory saved beside it.
+    std::unique_ptr<TLFNFileStream> zfc;
+    if (!found) {
+        std::string zfcName = fs::path(zipName_).replace_extension(".zfc").string();
+        std::error_code ec;
+        if (fs::is_regular_file(zfcName, ec)) {
+            zfc = std::make_unique<TLFNFileStream>(zfcName, size_t(StreamBufferSize), false,
+                                                   fmOpenRead);
+            std::string unused;
+            if (EndCentral.Find(*zfc) && EndCentral.DiskNumber <= 999 &&
+                EndCentral.CentralDirDisk <= EndCentral.DiskNumber) {
+                found = true;
+            } else {
+                zfc.reset();
+                EndCentral.Clear();
+            }
+        }
+    }
+    const bool useZfc = zfc != nullptr;
+
+    if (found) {
+        CurrentDisk = useZfc ? 0 : EndCentral.DiskNumber;
+        SetMultiMode(EndCentral.DiskNumber == 0 ? mmNone : mmBlocks);
+        if (EndCentral.TotalEntries != 0) {
+            if (useZfc) {
+                stream = zfc.get();
+                stream->Seek(0, soBeginning);
+            } else {
+                if (MultiMode() != mmNone && EndCentral.CentralDirDisk != CurrentDisk) {
+                    OpenVolume(EndCentral.CentralDirDisk + 1);
+                    stream = ZipStream.get();
+                }
+                stream->Seek(EndCentral.CentralDirOffset, soBeginning);
+            }
+        }
+    } else {
+        if (OnInCompleteZip) OnInCompleteZip(*this, IncompleteZipMode);
+        if (IncompleteZipMode != izAssumeBad) {
+            status_ = TArchiveStatus::NotAnArchive;
+            statusMessage_ = why;
+            return;
+        }
+        if (!ScanLocalHeaders()) {
+            std::string name = archiveName_;
+            ResetArchive();
+            archiveName_ = name;
+            status_ = TArchiveStatus::NotAnArchive;
+            statusMessage_ = why + ", and no local header was found";
+            return;
+        }
+        stream = ZipStream.get();
+        statusMessage_ = why + "; the entries were rebuilt from the local headers";
+    }
+
+    if (!Entries) {
+        Entries = std::make_unique<TSortedZip>(dmError);
+        SortedEntries = Entries.get();
+    }
+    if (!ReadCentralRecords(stream, useZfc)) {
+        std::string name = archiveName_;
+        ResetArchive();
+        archiveName_ = name;
+        status_ = TArchiveStatus::NotAnArchive;
+        statusMessage_ = "the central directory cannot be read";
+        return;
+    }
+
+    if (EndCentral.DiskNumber != 0 && EndCentral.CommentLength != 0) {
+        if (!useZfc && CurrentDisk != EndCentral.DiskNumber) OpenVolume(EndCentral.DiskNumber + 1);
+        LoadArchiveComment(useZfc ? *zfc : *ZipStream);
+    }
+    if (EndCentral.CommentTruncated() && !RebuiltFromLocal)
+        MarkDamaged("the archive comment runs past the end of the file");
+    if (RebuiltFromLocal) status_ = TArchiveStatus::Damaged;
+
+    VolumeCount = EndCentral.DiskNumber + 1;
+    CurrentDisk = useZfc ? 0 : EndCentral.DiskNumber;
+    SetSortMode(sortMode_);
+}
+
+void TqvDeCompress::MarkDamaged(const std::string& Why) {
+    status_ = TArchiveStatus::Damaged;
+    if (statusMessage_.empty()) statusMessage_ = Why;
+}
+
+// Reads the central records into Entries (or, after a rebuild, merges them into the entries
+// found). Returns false when nothing readable is left; the caller then resets.
+bool TqvDeCompress::ReadCentralRecords(TStream*& stream, bool useZfc) {
+    for (;;) {
+        int64_t total = RebuiltFromLocal ? Entries->Count() : EndCentral.TotalEntries;
+        std::vector<std::unique_ptr<TZipHeaderInfo>> records;
+        records.reserve(size_t(std::min<int64_t>(total, 0xFFFF)));
+        TZipHeaderInfo* previous = nullptr;
+        bool unreadable = false;
+
+        TNextVolume next;
+        if (MultiMode() != mmNone && !RebuiltFromLocal && !useZfc) {
+            next = [this](TStream*& s) {
+                OpenVolume(CurrentDisk + 2);
+                s = ZipStream.get();
+                return true;
+            };
+        }
+        for (int64_t i = 0; i < total; ++i) {
+            auto rec = std::make_unique<TZipHeaderInfo>();
+            rec->OEMConvert = OEMConvert;
+            bool ok = rec->ReadCentralHeader(stream, next);
+            if (!ok && previous && previous->ExtraFieldLength != 0) {
+                // The previous record may have announced an extra field it does not have.
+                stream->Seek(-int64_t(previous->ExtraFieldLength), soCurrent);
+                previous->ExtraFieldLength = 0;
+                ok = rec->ReadCentralHeader(stream, next);
+                if (ok) MarkDamaged("a central record announces a wrong extra field length");
+            }
+            if (!ok) {
+                unreadable = true;
+                break;
+            }
+            if (EndCentral.DiskNumber != 0 && rec->CommentLength != 0) {
+                // Other volumes may be in the drive later: take the comment now.
+                SkipBytes(*stream, rec->ExtraFieldLength);
+                std::string text(rec->CommentLength, '\0');
+                text.resize(stream->Read(text.data(), text.size()));
+                rec->SetComment(text);
+            } else {
+                SkipBytes(*stream, int64_t(rec->ExtraFieldLength) + rec->CommentLength);
+            }
+            if (RebuiltFromLocal) {
+                previous = MergeRebuiltEntry(*rec);
+            } else {
+                previous = rec.get();
+                records.push_back(std::move(rec));
+            }
+        }
+
+        if (RebuiltFromLocal) return true;  // unmatched or unreadable records change nothing
+        if (!unreadable && !RebuiltFromLocal && AddRecords(records)) return true;
+        // An unreadable record or two records at one offset: rebuild a single-file archive.
+        if (MultiMode() != mmNone || !ScanLocalHeaders()) return false;
+        stream = ZipStream.get();
+        statusMessage_ =
+            "the central directory is damaged; the entries were rebuilt from the "
+            "local headers";
+    }
+}
+
+// Adds the records to Entries; false (records kept by the caller) when two share an offset.
+bool TqvDeCompress::AddRecords(std::vector<std::unique_ptr<TZipHeaderInfo>>& Records) {
+    std::vector<TPersistent*> items;
+    items.reserve(Records.size());
+    for (auto& r : Records) items.push_back(r.get());
+    try {
+        Entries->AddAll(items);
+    } catch (const EListError&) {
+        return false;
+    }
+    for (auto& r : Records) r.release();
+    return true;
+}
+
+// After a rebuild, a central record completes the entry found at its local header offset.
+TZipHeaderInfo* TqvDeCompress::MergeRebuiltEntry(const TZipHeaderInfo& Record) {
+    int32_t pos;
+    if (!Entries->Search(&Record, pos)) return nullptr;
+    TZipHeaderInfo* entry = Entries->Entry(pos);
+    int64_t own = entry->LocalHeaderOffset;
+    entry->Assign(Record);
+    entry->LocalHeaderOffset = own;
+    return entry;
+}
+
+void TqvDeCompress::OpenVolume(int N) {
+    ZipStream.reset();
+    std::string name = zipName_;
+    std::string missing;
+    for (;;) {
+        if (OnGetNextDisk)
+            OnGetNextDisk(*this, N, name);
+        else
+            DefaultGetNextDisk(*this, N, name);
+        if (name.empty()) throw EUserCanceled("User canceled loading new disk.");
+        std::error_code ec;
+        bool present = fs::is_regular_file(name, ec);
+        if (present && (!CheckVolumeLabel() || VolumeLabelMatches(N))) break;
+        // The same answer twice will not change: stop instead of asking forever.
+        if (name == missing)
+            throw EMissingVolume(
+                "Volume " + std::to_string(N) + " of the archive is missing: " + name, name);
+        missing = name;
+    }
+    ZipStream = std::make_unique<TLFNFileStream>(name, size_t(StreamBufferSize), false, fmOpenRead);
+    CurrentDisk = N - 1;
+    ZipFileStamp = StatFile(name);
+    zipName_ = name;
+}
+
+// Disk labels exist only for spanned sets on removable disks, which plain folders do not have.
+bool TqvDeCompress::VolumeLabelMatches(int N) {
+    (void)N;
+    return true;
+}
+
+std::string TqvDeCompress::AlternativeVolumeName(int NextDisk) const {
+    if (archiveName_.empty()) return {};
+    int volumes = EndCentral.DiskNumber + 1;
+    if (NextDisk == volumes) return archiveName_;
+    char ext[16];
+    std::snprintf(ext, sizeof ext, ".z%02d", NextDisk);
+    return fs::path(archiveName_).replace_extension(ext).string();
+}
+
+void TqvDeCompress::DefaultGetNextDisk(TqvDeCompress& Sender, int NextDisk, std::string& FName) {
+    (void)Sender;
+    if (MultiMode() == mmSpan) {
+        std::string text =
+            "Please insert disk " + std::to_string(NextDisk) + " of the archive set and press OK.";
+        if (!ThePrompter().AskOkCancel("", text)) FName.clear();
+        return;
+    }
+    char ext[16];
+    std::snprintf(ext, sizeof ext, ".%03d", NextDisk);
+    std::string numbered = fs::path(FName).replace_extension(ext).string();
+    std::error_code ec;
+    if (!fs::is_regular_file(numbered, ec)) {
+        // Sets split by other tools name their volumes name.z01, name.z02, ..., name.zip.
+        std::string other = AlternativeVolumeName(NextDisk);
+        if (!other.empty() && fs::is_regular_file(other, ec)) {
+            FName = other;
+            return;
+        }
+    }
+    FName = numbered;
+}
+
+}  // namespace brx

@@ -1,0 +1,159 @@
+// Rebuilding a damaged archive's entry list from its local headers.
+//
+// The scan looks for "PK\3\4" followed by a version whose high byte is below 10, reads the
+// header there, and works out where the entry's data ends: from the compressed size in the
+// header, or, for an entry written as a stream (flag bit 3, sizes 0), by finding its data
+// descriptor: "PK\7\8" with a compressed size equal to its distance from the data, or the 12
+// bytes in front of the next header signature when the descriptor has no signature. The search
+// for a descriptor stops at the first header signature, so every byte is looked at a bounded
+// number of times. A header whose entry cannot be delimited is passed over and the byte scan
+// resumes right after its signature.
+#include <algorithm>
+#include <cstring>
+#include <filesystem>
+
+#include "engine/decompress/decompress.h"
+#include "engine/stream/buffer_stream.h"
+
+namespace brx {
+
+namespace {
+
+constexpr int64_t kSelfExtractorStubSize = 14000;
+constexpr int64_t kMessageInterval = 10240;
+constexpr size_t kMaxRebuiltEntries = 0xFFFF;  // what an end record can count
+
+uint32_t Get32(const uint8_t* p) {
+    return uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16 | uint32_t(p[3]) << 24;
+}
+
+enum class Wanted { LocalHeader, AnySignature };
+
+bool Matches(const uint8_t* p, Wanted wanted) {
+    if (p[0] != 'P' || p[1] != 'K') return false;
+    if (wanted == Wanted::LocalHeader) return p[2] == 3 && p[3] == 4 && p[5] < 10;
+    return (p[2] == 3 && p[3] == 4) || (p[2] == 1 && p[3] == 2) || (p[2] == 5 && p[3] == 6) ||
+           (p[2] == 7 && p[3] == 8);
+}
+
+// The first position at or after From where the wanted signature starts, or -1.
+int64_t FindSignature(TStream& stream, int64_t from, int64_t size, Wanted wanted,
+                      bool processMessages) {
+    constexpr size_t kBlock = kMessageInterval;
+    constexpr size_t kLook = 6;  // bytes a match needs
+    uint8_t block[kBlock + kLook];
+    for (int64_t at = from; at + 4 <= size; at += kBlock) {
+        stream.Seek(at, soBeginning);
+        size_t n = stream.Read(block, sizeof block);
+        if (n < 4) return -1;
+        if (n < sizeof block) std::memset(block + n, 0, sizeof block - n);
+        size_t limit = std::min(n, kBlock);
+        for (size_t i = 0; i < limit; ++i) {
+            const void* hit = std::memchr(block + i, 'P', limit - i);
+            if (!hit) break;
+            i = size_t(static_cast<const uint8_t*>(hit) - block);
+            if (i + 4 <= n && Matches(block + i, wanted)) return at + int64_t(i);
+        }
+        if (processMessages) ProcessMessages();
+    }
+    return -1;
+}
+
+bool ReadAt(TStream& stream, int64_t at, uint8_t* bytes, size_t count) {
+    stream.Seek(at, soBeginning);
+    return stream.Read(bytes, count) == count;
+}
+
+}  // namespace
+
+int64_t TqvDeCompress::LocalEntryEnd(TStream& Stream, TZipHeaderInfo& Entry, int64_t DataStart,
+                                     int64_t FileSize) {
+    uint8_t d[16];
+    if (!Entry.HasDataDescriptor() || Entry.CompressedSize != 0) {
+        int64_t end = DataStart + Entry.CompressedSize;
+        if (!Entry.HasDataDescriptor()) return end;
+        bool signed_ = ReadAt(Stream, end, d, 4) && Get32(d) == kDataDescriptorSignature;
+        return end + (signed_ ? 16 : 12);
+    }
+    for (int64_t from = DataStart;;) {
+        int64_t at = FindSignature(Stream, from, FileSize, Wanted::AnySignature, DoProcessMessages);
+        if (at < 0) return -1;
+        if (ReadAt(Stream, at, d, 16) && Get32(d) == kDataDescriptorSignature) {
+            if (Get32(d + 8) == uint64_t(at - DataStart)) {
+                Entry.CRC32 = Get32(d + 4);
+                Entry.CompressedSize = Get32(d + 8);
+                Entry.UncompressedSize = Get32(d + 12);
+                return at + 16;
+            }
+            from = at + 1;  // the bytes happen to occur inside the data
+            continue;
+        }
+        if (at - 12 >= DataStart && ReadAt(Stream, at - 12, d, 12) &&
+            Get32(d + 4) == uint64_t(at - 12 - DataStart)) {
+            Entry.CRC32 = Get32(d);
+            Entry.CompressedSize = Get32(d + 4);
+            Entry.UncompressedSize = Get32(d + 8);
+            return at;
+        }
+        return -1;
+    }
+}
+
+bool TqvDeCompress::ScanLocalHeaders() {
+    if (scannedLocal_ || !ZipStream) return false;
+    scannedLocal_ = true;
+    RebuiltFromLocal = true;
+    ReleaseEntries();
+
+    TStream& stream = *ZipStream;
+    const int64_t size = stream.Size();
+    std::string ext = std::filesystem::path(zipName_).extension().string();
+    std::transform(ext.begin(), ext.end(), ext.begin(),
+                   [](unsigned char c) { return c >= 'a' && c <= 'z' ? c - 32 : c; });
+    int64_t pos = ext == ".EXE" ? kSelfExtractorStubSize : 0;
+
+    std::vector<std::unique_ptr<TZipHeaderInfo>> found;
+    int64_t end = pos;
+    while (found.size() < kMaxRebuiltEntries) {
+        int64_t at = FindSignature(stream, pos, size, Wanted::LocalHeader, DoProcessMessages);
+        if (at < 0) break;
+        auto entry = std::make_unique<TZipHeaderInfo>();
+        entry->OEMConvert = OEMConvert;
+        stream.Seek(at, soBeginning);
+        if (!entry->ReadLocalHeader(stream)) {
+            pos = at + 1;
+            continue;
+        }
+        int64_t dataStart = at + entry->LocalHeaderSize();
+        int64_t next = LocalEntryEnd(stream, *entry, dataStart, size);
+        if (next < 0) {
+            pos = at + 1;
+            continue;
+        }
+        // An entry cut off by the end of the file is listed; nothing after its header is
+        // taken on trust, so the scan goes on right behind the header.
+        pos = next <= size ? next : dataStart;
+        end = std::min(next, size);
+        found.push_back(std::move(entry));
+    }
+    if (found.empty()) return false;
+    if (found.size() >= kMaxRebuiltEntries)
+        MarkDamaged("more than 65,535 entries; the rest were not rebuilt");
+
+    Entries = std::make_unique<TSortedZip>(dmError);
+    SortedEntries = Entries.get();
+    std::vector<TPersistent*> items;
+    for (auto& e : found) items.push_back(e.get());
+    Entries->AddAll(items);
+    for (auto& e : found) e.release();
+
+    EndCentral.DiskNumber = 0;
+    EndCentral.CentralDirOffset = end;
+    EndCentral.TotalEntries = uint16_t(std::min<int64_t>(Entries->Count(), 0xFFFF));
+    CurrentDisk = 0;
+    VolumeCount = 1;
+    stream.Seek(end, soBeginning);
+    return true;
+}
+
+}  // namespace brx
