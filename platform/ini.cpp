@@ -1,7 +1,6 @@
 #include "platform/ini.h"
 
 #include <fcntl.h>
-#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -10,6 +9,9 @@
 #include <climits>
 #include <cstdlib>
 #include <filesystem>
+
+#include "platform/file.h"
+#include "platform/tempfile.h"
 
 namespace brx {
 
@@ -224,32 +226,15 @@ namespace {
 // 0 when read, else errno (ENOENT for a missing file).
 int ReadFileText(const std::string& path, std::string& out) {
     out.clear();
-    int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0) return errno;
-    char buffer[65536];
-    for (;;) {
-        ssize_t n = ::read(fd, buffer, sizeof buffer);
-        if (n < 0 && errno == EINTR) continue;
-        if (n < 0) {
-            int e = errno;
-            ::close(fd);
-            return e;
-        }
-        if (n == 0) break;
-        out.append(buffer, size_t(n));
+    try {
+        File file(path, FileMode::Read);
+        char buffer[65536];
+        while (size_t n = file.read(buffer, sizeof buffer)) out.append(buffer, n);
+        return 0;
+    } catch (const EFileError& e) {
+        out.clear();
+        return e.error() ? e.error() : EIO;
     }
-    ::close(fd);
-    return 0;
-}
-
-bool WriteAll(int fd, std::string_view data) {
-    while (!data.empty()) {
-        ssize_t n = ::write(fd, data.data(), data.size());
-        if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) return false;
-        data.remove_prefix(size_t(n));
-    }
-    return true;
 }
 
 // A profile kept as a symlink (a dotfiles repository) is updated where it points.
@@ -263,51 +248,42 @@ std::string ResolveTarget(const std::string& file) {
     return out;
 }
 
-// Writes text to a temporary file beside path and renames it over path.
+// Writes text to a temporary file beside path, then renames it over path.
 bool ReplaceFile(const std::string& path, std::string_view text, mode_t mode) {
     std::filesystem::path p(path);
     std::string folder = p.parent_path().empty() ? "." : p.parent_path().string();
-    std::string temp = folder + "/." + p.filename().string() + ".XXXXXX";
-    int fd = ::mkostemp(temp.data(), O_CLOEXEC);
-    if (fd < 0) return false;
-    bool ok = WriteAll(fd, text) && ::fchmod(fd, mode) == 0 && ::fsync(fd) == 0;
-    ok = ::close(fd) == 0 && ok;
-    if (ok) ok = ::rename(temp.c_str(), path.c_str()) == 0;
-    if (!ok) {
-        ::unlink(temp.c_str());
+    std::string temp;
+    try {
+        std::string prefix(1, '.');
+        prefix.append(p.filename().string()).append(1, '.');
+        TempFile out = MakeTempFile(folder, prefix);
+        temp = out.path;
+        out.file.write(text.data(), text.size());
+        if (::fchmod(out.file.fd(), mode) != 0) throw EFileError("cannot chmod", temp, errno);
+        out.file.sync();
+        out.file.close();
+        RenameFile(temp, path);
+    } catch (const EFileError&) {
+        if (!temp.empty()) ::unlink(temp.c_str());
         return false;
     }
-    int dfd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (dfd >= 0) {
-        ::fsync(dfd);
-        ::close(dfd);
+    try {
+        SyncFolder(folder);
+    } catch (const EFileError&) {
+        // The file is in place; only its durability across a crash is less certain.
     }
     return true;
 }
 
-class LockFile {
-  public:
-    explicit LockFile(const std::string& path)
-        : fd_(::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600)) {
-        if (fd_ < 0) return;
-        while (::flock(fd_, LOCK_EX) != 0) {
-            if (errno != EINTR) {
-                ::close(fd_);
-                fd_ = -1;
-                return;
-            }
-        }
+std::optional<File> LockBeside(const std::string& target) {
+    try {
+        File lock(target + ".lock", O_RDWR | O_CREAT | O_NOFOLLOW, 0600);
+        lock.lock(LockKind::Exclusive);
+        return lock;
+    } catch (const EFileError&) {
+        return std::nullopt;
     }
-    ~LockFile() {
-        if (fd_ >= 0) ::close(fd_);
-    }
-    LockFile(const LockFile&) = delete;
-    LockFile& operator=(const LockFile&) = delete;
-    bool held() const { return fd_ >= 0; }
-
-  private:
-    int fd_;
-};
+}
 
 }  // namespace
 
@@ -358,8 +334,8 @@ bool IniUpdate(const std::string& file, const std::function<bool(TIniText&)>& ed
     std::error_code ec;
     std::filesystem::path parent = std::filesystem::path(target).parent_path();
     if (!parent.empty()) std::filesystem::create_directories(parent, ec);
-    LockFile lock(target + ".lock");
-    if (!lock.held()) return false;
+    std::optional<File> lock = LockBeside(target);
+    if (!lock) return false;
 
     std::string old;
     int err = ReadFileText(target, old);

@@ -1,23 +1,73 @@
 #include "engine/methods/expand.h"
 
+#include "engine/methods/decoders.h"
+#include "engine/methods/inflate.h"
+#include "engine/methods/method_io.h"
+
 namespace brx {
 
-struct Expander::WorkBlocks {};
+using namespace methods;
+
+// The work blocks of one extraction run, shared by all its entries.
+struct Expander::WorkBlocks {
+    InputReader input;
+    OutputWindow output;
+    InflateTables inflate;
+    ShrinkTables shrink;
+    ReduceTables reduce;
+};
 
 Expander::Expander() : work_(std::make_unique<WorkBlocks>()) {}
 Expander::~Expander() = default;
 
 bool IsSupportedMethod(uint16_t method) {
-    return method == 0 || method == 1 || (method >= 2 && method <= 6) || method == 8;
+    return method <= 6 || method == 8;
 }
+
+namespace {
+
+ExpandStatus CopyStored(InputReader& in, ExpandSink& sink, uint64_t& written) {
+    while (in.Fill()) {
+        sink.Write(in.next, in.Available());
+        written += in.Available();
+        in.next = in.end;
+    }
+    return in.Premature() ? ExpandStatus::PrematureEnd : ExpandStatus::Ok;
+}
+
+}  // namespace
 
 ExpandResult Expander::Expand(const ExpandEntry& entry, ExpandSource& source, ExpandSink& sink,
                               CipherKeys* keys) {
-    (void)source;
-    (void)sink;
-    (void)keys;
     if (!IsSupportedMethod(entry.Method)) return {ExpandStatus::Unsupported, 0};
-    return {ExpandStatus::Damaged, 0};
+    InputReader& in = work_->input;
+    in.Begin(source, keys, entry.CompressedSize);
+    if (entry.Method == 0) {
+        ExpandResult result;
+        result.Status = CopyStored(in, sink, result.OutputSize);
+        return result;
+    }
+
+    OutputWindow& out = work_->output;
+    out.Begin(sink);
+    ExpandStatus status;
+    switch (entry.Method) {
+        case 1:
+            status = Unshrink(in, out, work_->shrink);
+            break;
+        case 6:
+            status = Explode(in, out, entry.Flags, entry.UncompressedSize);
+            break;
+        case 8:
+            status = Inflate(in, out, work_->inflate);
+            break;
+        default:
+            status = Unreduce(in, out, work_->reduce, entry.Method - 1, entry.UncompressedSize);
+            break;
+    }
+    out.Finish();
+    if (status != ExpandStatus::Ok && in.Premature()) status = ExpandStatus::PrematureEnd;
+    return {status, out.Produced()};
 }
 
 }  // namespace brx

@@ -7,14 +7,13 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
-#include <cstring>
 #include <ctime>
 #include <filesystem>
 #include <map>
 #include <span>
 #include <string_view>
 
-#include "engine/common/errors.h"
+#include "platform/errors.h"
 
 namespace brx {
 namespace {
@@ -280,7 +279,7 @@ std::string FormatTime(std::chrono::system_clock::time_point when, const char* f
 }
 
 [[noreturn]] void ThrowFileError(const std::string& what, const std::string& path) {
-    throw EBrxError(what + " " + path + ": " + std::strerror(errno));
+    throw EFileError(what, path, errno);
 }
 
 // Creates the folder and its missing parents; folders made here are private to the user.

@@ -10,7 +10,7 @@ namespace brx {
 // gets "(2)", "(3)", ... before ".html") and receives its header at once; each Add appends a
 // row, WriteFooter closes the table. Names and passwords are HTML-escaped, and non-ASCII text
 // is written as character references, so the file is plain ASCII whatever the locale.
-// Failures to create or write the file throw EBrxError.
+// Failures to create or write the file throw EFileError.
 class TxrPassList {
   public:
     // BaseFolder: where the report goes (created with missing parents, new folders 0700);

@@ -5,7 +5,7 @@
 #include <cerrno>
 #include <cstring>
 
-#include "engine/common/errors.h"
+#include "platform/errors.h"
 
 namespace brx {
 

@@ -14,7 +14,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/common/errors.h"
+#include "platform/errors.h"
 #include "engine/passwords/random_password.h"
 
 namespace brx {
@@ -327,7 +327,7 @@ TEST_F(PassListTest, BlankFolderMeansTheUsersDataFolder) {
 TEST_F(PassListTest, AnUnwritableFolderThrows) {
     const fs::path file = root_ / "plain-file";
     std::ofstream(file) << "x";
-    EXPECT_THROW(TxrPassList((file / "sub").string(), SomeTime()), EBrxError);
+    EXPECT_THROW(TxrPassList((file / "sub").string(), SomeTime()), EFileError);
 }
 
 }  // namespace

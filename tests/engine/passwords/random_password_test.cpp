@@ -4,7 +4,6 @@
 
 #include <array>
 #include <map>
-#include <regex>
 #include <string>
 
 namespace brx {
@@ -29,12 +28,18 @@ constexpr double kCritical25 = 52.620;  // 25 degrees of freedom
 constexpr double kCritical2 = 13.816;   // 2 degrees of freedom
 
 TEST(RandomPassword, TenThousandDrawsMatchThePatternAndAreEvenlySpread) {
-    const std::regex pattern("[0-9A-F]{7}[aEIOuYBcDFgHJklMNpQRsTVwXz]{8}");
+    const std::string hex = "0123456789ABCDEF";
+    const std::string letters = std::string(kPasswordVowels) + kPasswordConsonants;
+    auto matches = [&](const std::string& password) {
+        return password.size() == 15 &&
+               password.substr(0, 7).find_first_not_of(hex) == std::string::npos &&
+               password.substr(7).find_first_not_of(letters) == std::string::npos;
+    };
     std::map<char, int> hexCounts, letterCounts;
     constexpr int draws = 10000;
     for (int i = 0; i < draws; ++i) {
         std::string password = NewArchivePassword();
-        ASSERT_TRUE(std::regex_match(password, pattern)) << password;
+        ASSERT_TRUE(matches(password)) << password;
         for (int k = 0; k < 7; ++k) ++hexCounts[password[k]];
         for (int k = 7; k < 15; ++k) ++letterCounts[password[k]];
     }

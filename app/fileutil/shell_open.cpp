@@ -1,0 +1,96 @@
+#include "app/fileutil/shell_open.h"
+
+#include <fcntl.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+
+#include "app/fileutil/paths.h"
+
+namespace brx {
+
+namespace {
+
+// Resolved before fork, so the child only calls async-signal-safe functions.
+std::string FindOnPath(const std::string& program) {
+    if (program.find('/') != std::string::npos) return program;
+    const char* path = std::getenv("PATH");
+    for (const std::string& folder : SplitByChar(path ? path : "/usr/bin:/bin", ':')) {
+        std::string candidate = (folder.empty() ? "." : folder) + "/" + program;
+        if (::access(candidate.c_str(), X_OK) == 0) return candidate;
+    }
+    return {};
+}
+
+void ReportAndExit(int pipeFd, int error) {
+    ssize_t ignored = ::write(pipeFd, &error, sizeof error);
+    (void)ignored;
+    ::_exit(127);
+}
+
+}  // namespace
+
+int SpawnDetached(const std::string& program, const std::vector<std::string>& arguments,
+                  const std::string& workingFolder) {
+    std::string executable = FindOnPath(program);
+    if (executable.empty()) return ENOENT;
+    std::vector<char*> argv;
+    argv.push_back(const_cast<char*>(program.c_str()));
+    for (const std::string& a : arguments) argv.push_back(const_cast<char*>(a.c_str()));
+    argv.push_back(nullptr);
+
+    int status[2];
+    if (::pipe2(status, O_CLOEXEC) != 0) return errno;
+    pid_t child = ::fork();
+    if (child < 0) {
+        int error = errno;
+        ::close(status[0]);
+        ::close(status[1]);
+        return error;
+    }
+    if (child == 0) {
+        // The middle process exits at once; the opener is adopted by init and reaped there.
+        ::close(status[0]);
+        ::setsid();
+        pid_t opener = ::fork();
+        if (opener < 0) ReportAndExit(status[1], errno);
+        if (opener > 0) ::_exit(0);
+        if (!workingFolder.empty() && ::chdir(workingFolder.c_str()) != 0)
+            ReportAndExit(status[1], errno);
+        ::execv(executable.c_str(), argv.data());
+        ReportAndExit(status[1], errno);
+    }
+    ::close(status[1]);
+    int waited;
+    do waited = ::waitpid(child, nullptr, 0);
+    while (waited < 0 && errno == EINTR);
+    int error = 0;
+    ssize_t n;
+    do n = ::read(status[0], &error, sizeof error);  // end of file: exec succeeded
+    while (n < 0 && errno == EINTR);
+    ::close(status[0]);
+    return n == ssize_t(sizeof error) ? error : 0;
+}
+
+bool ShellOpenFile(std::string_view path, bool raiseOnError) {
+    // Absolute, so a name starting with "-" can never read as an option.
+    std::error_code ec;
+    std::string full = std::filesystem::absolute(std::string(path), ec).string();
+    if (ec) full = std::string(path);
+    int error = SpawnDetached("xdg-open", {full}, FolderOf(full));
+    if (error == 0) return true;
+    if (raiseOnError)
+        throw EShellOpenError(std::string(std::strerror(error)) + " \n( " + std::string(path) +
+                              " )");
+    return false;
+}
+
+bool OpenFolderInExplorer(std::string_view folder) {
+    return IsFolder(folder) && ShellOpenFile(RemoveTrailingDelimiter(folder), false);
+}
+
+}  // namespace brx
