@@ -395,8 +395,7 @@ TExtractRun::TStep TExtractRun::ExtractEntry(int index) {
     engine_.ZipStream->Seek(dataOffset, soBeginning);
     TStream* stream = engine_.ZipStream.get();
     TArchiveSource source(engine_, stream, [&] {
-        if (engine_.MultiMode() == mmNone || !engine_.OnGetNextDisk ||
-            engine_.CurrentDisk + 1 >= engine_.VolumeCount)
+        if (engine_.MultiMode() == mmNone || engine_.CurrentDisk + 1 >= engine_.VolumeCount)
             return false;
         engine_.OpenVolume(engine_.CurrentDisk + 2);
         stream = engine_.ZipStream.get();

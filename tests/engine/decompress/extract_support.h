@@ -8,6 +8,7 @@
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
+#include <zlib.h>
 
 #include <cstdint>
 #include <cstdlib>
@@ -82,7 +83,7 @@ inline mode_t ModeOf(const fs::path& path) {
 
 // Runs a program by argument vector (never through a shell); returns its exit status.
 inline int RunProgram(const std::vector<std::string>& args, const fs::path& cwd = {},
-               const fs::path& stdoutFile = {}) {
+                      const fs::path& stdoutFile = {}) {
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
     if (!cwd.empty()) posix_spawn_file_actions_addchdir_np(&actions, cwd.c_str());
@@ -173,13 +174,83 @@ with zipfile.ZipFile(sys.argv[1], "w") as z:
     if (rc != 0) std::abort();
 }
 
+inline void Put16(std::string& out, uint32_t v) {
+    out += char(v & 0xFF);
+    out += char((v >> 8) & 0xFF);
+}
+
+inline void Put32(std::string& out, uint32_t v) {
+    Put16(out, v & 0xFFFF);
+    Put16(out, v >> 16);
+}
+
+// The same archive as MakePyZip would write, by a small writer over zlib: quicker than starting
+// Python for the many small archives of the behaviour tests.
+inline void MakeZip(const fs::path& archive, const std::vector<TPyEntry>& entries) {
+    std::string out, central;
+    for (const TPyEntry& e : entries) {
+        uint32_t crc =
+            uint32_t(crc32(0, reinterpret_cast<const Bytef*>(e.Data.data()), uInt(e.Data.size())));
+        std::string packed = e.Data;
+        if (e.Method == 8) {
+            z_stream z{};
+            deflateInit2(&z, 6, Z_DEFLATED, -15, 8, Z_DEFAULT_STRATEGY);
+            packed.resize(deflateBound(&z, uLong(e.Data.size())) + 16);
+            z.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(e.Data.data()));
+            z.avail_in = uInt(e.Data.size());
+            z.next_out = reinterpret_cast<Bytef*>(packed.data());
+            z.avail_out = uInt(packed.size());
+            deflate(&z, Z_FINISH);
+            packed.resize(z.total_out);
+            deflateEnd(&z);
+        }
+        uint32_t dos = uint32_t((e.Date[0] - 1980) << 25 | e.Date[1] << 21 | e.Date[2] << 16 |
+                                e.Date[3] << 11 | e.Date[4] << 5 | e.Date[5] / 2);
+        uint32_t offset = uint32_t(out.size());
+        auto common = [&](std::string& rec) {
+            Put16(rec, 20);  // version needed
+            Put16(rec, 0);   // flags
+            Put16(rec, uint32_t(e.Method));
+            Put32(rec, dos);
+            Put32(rec, crc);
+            Put32(rec, uint32_t(packed.size()));
+            Put32(rec, uint32_t(e.Data.size()));
+            Put16(rec, uint32_t(e.Name.size()));
+            Put16(rec, 0);  // extra field
+        };
+        Put32(out, 0x04034B50);
+        common(out);
+        out += e.Name + packed;
+        Put32(central, 0x02014B50);
+        Put16(central, 0x0314);  // made by Unix
+        common(central);
+        Put16(central, 0);  // comment
+        Put16(central, 0);  // disk
+        Put16(central, 0);  // internal attributes
+        Put32(central, e.Mode >= 0 ? uint32_t(0100000 | e.Mode) << 16 : 0);
+        Put32(central, offset);
+        central += e.Name;
+    }
+    uint32_t centralOffset = uint32_t(out.size());
+    out += central;
+    Put32(out, 0x06054B50);
+    Put16(out, 0);
+    Put16(out, 0);
+    Put16(out, uint32_t(entries.size()));
+    Put16(out, uint32_t(entries.size()));
+    Put32(out, uint32_t(central.size()));
+    Put32(out, centralOffset);
+    Put16(out, 0);
+    WriteFile(archive, out);
+}
+
 // Every regular file, folder and link below root, as relative paths ("a/b", folders with "/").
 inline std::set<std::string> TreeOf(const fs::path& root) {
     std::set<std::string> tree;
     std::error_code ec;
     for (auto it = fs::recursive_directory_iterator(root, ec);
          it != fs::recursive_directory_iterator(); it.increment(ec)) {
-        std::string rel = fs::relative(it->path(), root).string();
+        std::string rel = it->path().lexically_relative(root).string();
         if (it->is_directory(ec) && !it->is_symlink(ec)) rel += "/";
         tree.insert(rel);
     }

@@ -61,9 +61,9 @@ class FixtureTest : public ::testing::TestWithParam<FixtureCase> {};
 TEST_P(FixtureTest, ExtractsToTheManifestsBytes) {
     const FixtureCase& c = GetParam();
     static const auto manifest = ReadManifest();
-    ASSERT_TRUE(manifest.count(c.archive)) << c.archive;
-    std::map<std::string, ManifestRow> expected;
-    for (const ManifestRow& row : manifest.at(c.archive)) expected[row.nameHex] = row;
+    std::map<std::string, ManifestRow> expected;  // none for an archive without entries
+    if (manifest.count(c.archive))
+        for (const ManifestRow& row : manifest.at(c.archive)) expected[row.nameHex] = row;
 
     TScratch scratch;
     fs::path out = scratch / "out";
@@ -75,12 +75,7 @@ TEST_P(FixtureTest, ExtractsToTheManifestsBytes) {
     e.OverwriteMode = Never;
     e.IncompleteZipMode = izAssumeBad;
     e.Password = c.password;
-    std::string base = (kFixtures / c.archive).replace_extension().string();
-    e.OnGetNextDisk = [&](TqvDeCompress& s, int disk, std::string& name) {
-        char suffix[8];
-        std::snprintf(suffix, sizeof suffix, ".z%02d", disk);
-        name = disk == s.Volumes() ? base + ".zip" : base + suffix;
-    };
+    // Split sets: the engine finds name.z01, name.z02, ... by itself.
     std::map<std::string, std::string> failures;
     std::set<std::string> written;
     e.OnEndUnZip = [&](TqvDeCompress& s, int index, const std::string& target) {

@@ -58,7 +58,7 @@ struct PatternCase {
 class PatternTest : public UnZipTest, public ::testing::WithParamInterface<PatternCase> {};
 
 TEST_P(PatternTest, SelectsByFullNameIgnoringCase) {
-    MakePyZip(archive_, SampleTree());
+    MakeZip(archive_, SampleTree());
     TqvDeCompress e;
     Configure(e);
     e.SetFilesList(GetParam().patterns);
@@ -94,11 +94,11 @@ struct FolderCase {
 class FolderTest : public UnZipTest, public ::testing::WithParamInterface<FolderCase> {};
 
 TEST_P(FolderTest, PlacesFiles) {
-    MakePyZip(archive_, {{"docs/sub/a.txt", "a"},
-                         {"docs/b.txt", "b"},
-                         {"c.txt", "c"},
-                         {"C:\\temp\\d.txt", "d"},
-                         {"docs/", ""}});
+    MakeZip(archive_, {{"docs/sub/a.txt", "a"},
+                       {"docs/b.txt", "b"},
+                       {"c.txt", "c"},
+                       {"C:\\temp\\d.txt", "d"},
+                       {"docs/", ""}});
     TqvDeCompress e;
     Configure(e);
     e.DoAll = true;
@@ -120,7 +120,7 @@ INSTANTIATE_TEST_SUITE_P(
         FolderCase{true, "DOCS/", {"sub/", "sub/a.txt", "b.txt", "c.txt", "temp/", "temp/d.txt"}}));
 
 TEST_F(UnZipTest, EmptyTargetFolderIsTheCurrentFolder) {
-    MakePyZip(archive_, {{"x/y.txt", "y"}});
+    MakeZip(archive_, {{"x/y.txt", "y"}});
     fs::create_directories(out_);
     fs::path saved = fs::current_path();
     fs::current_path(out_);
@@ -208,11 +208,12 @@ fs::path MakeEncrypted(const TScratch& scratch, EncryptTool tool, const std::str
     fs::path src = scratch / "src";
     WriteFile(src / "secret.txt", std::string(5000, 's') + "end\n");
     fs::path archive = scratch / (tool == EncryptTool::SevenZip ? "e7.zip" : "ez.zip");
-    int rc = tool == EncryptTool::SevenZip
-                 ? RunProgram({"7z", "a", "-tzip", "-p" + password, "-mem=ZipCrypto", archive.string(),
-                        "secret.txt"},
-                       src)
-                 : RunProgram({"zip", "-q", "-e", "-P", password, archive.string(), "secret.txt"}, src);
+    int rc =
+        tool == EncryptTool::SevenZip
+            ? RunProgram({"7z", "a", "-tzip", "-p" + password, "-mem=ZipCrypto", archive.string(),
+                          "secret.txt"},
+                         src)
+            : RunProgram({"zip", "-q", "-e", "-P", password, archive.string(), "secret.txt"}, src);
     EXPECT_EQ(rc, 0);
     return archive;
 }
@@ -327,7 +328,7 @@ class OverwriteTest : public UnZipTest, public ::testing::WithParamInterface<Ove
 
 TEST_P(OverwriteTest, Matrix) {
     const OverwriteCase& c = GetParam();
-    MakePyZip(archive_, {{"f.txt", "new"}});
+    MakeZip(archive_, {{"f.txt", "new"}});
     WriteFile(out_ / "f.txt", "old");
     SetMtime(out_ / "f.txt", EntrySeconds() + c.existingOffset);
     TqvDeCompress e;
@@ -375,7 +376,7 @@ INSTANTIATE_TEST_SUITE_P(Matrix, OverwriteTest,
                                            OverwriteCase{Prompt, 0, Answer::NoHandler, false}));
 
 TEST_F(UnZipTest, ExtractingTwiceWithIfNewerKeepsTheFirstCopy) {
-    MakePyZip(archive_, {{"f.txt", "new"}});
+    MakeZip(archive_, {{"f.txt", "new"}});
     for (int run = 0; run < 2; ++run) {
         TqvDeCompress e;
         Configure(e);
@@ -387,18 +388,25 @@ TEST_F(UnZipTest, ExtractingTwiceWithIfNewerKeepsTheFirstCopy) {
 }
 
 TEST_F(UnZipTest, EntryDateThatIsNoCalendarDateIsReportedNotFatal) {
-    MakePyZip(archive_, {{"feb31.txt", "new", 8, {2020, 2, 31, 10, 0, 0}}, {"next.txt", "n"}});
-    WriteFile(out_ / "feb31.txt", "old");
+    MakeZip(archive_, {{"feb31.txt", "new", 8, {2020, 2, 31, 10, 0, 0}}, {"next.txt", "n"}});
     for (TUZOverwriteMode mode : {ifNewer, ifOlder}) {
+        WriteFile(out_ / "feb31.txt", "old");
+        fs::remove(out_ / "next.txt");
         TqvDeCompress e;
         Configure(e);
         e.DoAll = true;
         e.OverwriteMode = mode;
-        EXPECT_EQ(e.UnZip(), 1);
+        std::string detail;
+        e.OnSkippingFile = [&](TqvDeCompress& s, TSkipReason reason, const std::string& name, int,
+                               bool&) {
+            EXPECT_EQ(reason, srNoOverwrite);
+            EXPECT_EQ(name, (out_ / "feb31.txt").string());
+            detail = s.SkipDetail;
+        };
+        EXPECT_EQ(e.UnZip(), 1);  // the run goes on to next.txt
         EXPECT_EQ(Slurp(out_ / "feb31.txt"), "old");
-        EXPECT_NE(e.SkipDetail.find("calendar"), std::string::npos) << e.SkipDetail;
+        EXPECT_NE(detail.find("calendar"), std::string::npos) << detail;
     }
-    EXPECT_EQ(log_.Skipped.size(), 2u);
     // Written anew, such an entry keeps the time of writing.
     TqvDeCompress e;
     Configure(e);
@@ -415,7 +423,7 @@ struct ReadOnlyCase {
 class ReadOnlyTest : public UnZipTest, public ::testing::WithParamInterface<ReadOnlyCase> {};
 
 TEST_P(ReadOnlyTest, ReplacedOnlyWhenAllowed) {
-    MakePyZip(archive_, {{"ro.txt", "new"}});
+    MakeZip(archive_, {{"ro.txt", "new"}});
     WriteFile(out_ / "ro.txt", "old");
     fs::permissions(out_ / "ro.txt", fs::perms(0444));
     TqvDeCompress e;
@@ -448,7 +456,7 @@ void FlipByteOf(const fs::path& archive, const std::string& marker) {
 }
 
 TEST_F(UnZipTest, CorruptedCrcReportsBothCrcsAndLeavesTheOldFile) {
-    MakePyZip(archive_, {{"bad.txt", "stored MARKER data", 0}, {"good.txt", "fine"}});
+    MakeZip(archive_, {{"bad.txt", "stored MARKER data", 0}, {"good.txt", "fine"}});
     FlipByteOf(archive_, "MARKER");
     WriteFile(out_ / "bad.txt", "old");
     TqvDeCompress e;
@@ -475,7 +483,7 @@ class PrematureEndTest : public UnZipTest, public ::testing::WithParamInterface<
 TEST_P(PrematureEndTest, CutArchive) {
     std::string noise;
     for (int i = 0; i < 100000; ++i) noise += char((i * 7919 + (i >> 3) * 31) & 0xFF);
-    MakePyZip(archive_, {{"cut.bin", noise, GetParam().method}});
+    MakeZip(archive_, {{"cut.bin", noise, GetParam().method}});
     std::string bytes = Slurp(archive_);
     WriteFile(archive_, bytes.substr(0, bytes.size() / 2));
     WriteFile(out_ / "cut.bin", "old");
@@ -507,7 +515,7 @@ void PatchMethod(const fs::path& archive, uint16_t method) {
 }
 
 TEST_F(UnZipTest, UnsupportedMethodIsReportedBeforeAnythingIsCreated) {
-    MakePyZip(archive_, {{"newdir/x.txt", "x", 0}});
+    MakeZip(archive_, {{"newdir/x.txt", "x", 0}});
     PatchMethod(archive_, 99);
     TqvDeCompress e;
     Configure(e);
@@ -522,7 +530,7 @@ TEST_F(UnZipTest, UnsupportedMethodIsReportedBeforeAnythingIsCreated) {
 // ---- events ----
 
 TEST_F(UnZipTest, EventsComeInOrder) {
-    MakePyZip(archive_, {{"a.txt", std::string(40000, 'a')}, {"b.txt", "b"}});
+    MakeZip(archive_, {{"a.txt", std::string(40000, 'a')}, {"b.txt", "b"}});
     TqvDeCompress e;
     Configure(e);
     e.DoAll = true;
@@ -540,7 +548,7 @@ TEST_F(UnZipTest, EventsComeInOrder) {
 }
 
 TEST_F(UnZipTest, SkippingEveryEntryAtStartExtractsNothingAndReportsNothing) {
-    MakePyZip(archive_, SampleTree());
+    MakeZip(archive_, SampleTree());
     TqvDeCompress e;
     Configure(e);
     e.DoAll = true;
@@ -552,7 +560,7 @@ TEST_F(UnZipTest, SkippingEveryEntryAtStartExtractsNothingAndReportsNothing) {
 }
 
 TEST_F(UnZipTest, StopNowEndsTheRunBeforeAnyEntry) {
-    MakePyZip(archive_, SampleTree());
+    MakeZip(archive_, SampleTree());
     TqvDeCompress e;
     Configure(e);
     e.DoAll = true;
@@ -563,7 +571,7 @@ TEST_F(UnZipTest, StopNowEndsTheRunBeforeAnyEntry) {
 }
 
 TEST_F(UnZipTest, HandlersMayRenameTheTarget) {
-    MakePyZip(archive_, {{"a.txt", "A"}, {"b.txt", "B"}});
+    MakeZip(archive_, {{"a.txt", "A"}, {"b.txt", "B"}});
     WriteFile(out_ / "b.txt", "old");
     fs::path elsewhere = scratch_ / "chosen" / "deep" / "a-renamed.txt";
     TqvDeCompress e;
@@ -584,7 +592,7 @@ TEST_F(UnZipTest, HandlersMayRenameTheTarget) {
 }
 
 TEST_F(UnZipTest, TestZipWritesNothing) {
-    MakePyZip(archive_, {{"a.txt", "A"}, {"bad.txt", "MARKER", 0}, {"dir/", ""}});
+    MakeZip(archive_, {{"a.txt", "A"}, {"bad.txt", "MARKER", 0}, {"dir/", ""}});
     FlipByteOf(archive_, "MARKER");
     TqvDeCompress e;
     Configure(e);
