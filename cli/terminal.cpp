@@ -76,7 +76,6 @@ std::optional<std::string> TTerminal::Ask(const std::string& question) {
 }
 
 std::optional<std::string> TTerminal::ReadPassword(const std::string& prompt) {
-    Say(prompt);
     struct termios saved;
     bool haveTermios = ::tcgetattr(fd_, &saved) == 0;
     struct sigaction oldInt, oldTerm, oldQuit, restore = {};
@@ -93,9 +92,11 @@ std::optional<std::string> TTerminal::ReadPassword(const std::string& prompt) {
         quiet.c_lflag |= ECHONL;
         ::tcsetattr(fd_, TCSAFLUSH, &quiet);
     }
+    // Echo goes off before the prompt shows, so nothing typed after it can be echoed or dropped.
+    Say(prompt);
     std::optional<std::string> line = ReadLine();
     if (haveTermios) {
-        ::tcsetattr(fd_, TCSAFLUSH, &saved);
+        ::tcsetattr(fd_, TCSANOW, &saved);
         gEchoFd = -1;
         ::sigaction(SIGINT, &oldInt, nullptr);
         ::sigaction(SIGTERM, &oldTerm, nullptr);

@@ -276,6 +276,7 @@ bool TExtractRun::MayOverwrite(int index, const TZipHeaderInfo& entry, TLocation
     std::string reason;
     bool replace = false;
     if (engine_.OverwriteMode == Prompt) {
+        engine_.SkipDetail.clear();
         if (engine_.OnPromptForOverwrite) {
             std::string answerName = targetName;
             engine_.OnPromptForOverwrite(engine_, replace, index, answerName);
@@ -293,7 +294,10 @@ bool TExtractRun::MayOverwrite(int index, const TZipHeaderInfo& entry, TLocation
             replace = engine_.ThePrompter().AskYesNo(
                 "Confirm overwrite", "Overwrite the existing file " + entry.FileName() + "?");
         }
-        if (!replace) reason = "the target exists and is not to be replaced";
+        // A handler may say why in SkipDetail.
+        if (!replace)
+            reason = engine_.SkipDetail.empty() ? "the target exists and is not to be replaced"
+                                                : engine_.SkipDetail;
     } else {
         int64_t mtimeNs =
             int64_t(existing->st_mtim.tv_sec) * 1'000'000'000 + existing->st_mtim.tv_nsec;
