@@ -30,8 +30,9 @@ bool SameFile(const FileStamp& a, const FileStamp& b) {
 }
 
 bool IsZip64EndRecord(TStream& stream, const TEndCentral& end) {
-    bool saturated = end.TotalEntries == 0xFFFF || end.CentralDirOffset == 0xFFFFFFFF ||
-                     end.CentralDirSize == 0xFFFFFFFF || end.DiskNumber == 0xFFFF;
+    // A saturated entry count alone is harmless: the records are read until they end.
+    bool saturated = end.CentralDirOffset == 0xFFFFFFFF || end.CentralDirSize == 0xFFFFFFFF ||
+                     end.DiskNumber == 0xFFFF || end.CentralDirDisk == 0xFFFF;
     int64_t locator = end.CommentOffset - kEndCentralFixedSize - 20;
     if (!saturated || locator < 0) return false;
     uint8_t sig[4];
@@ -219,10 +220,18 @@ bool TqvDeCompress::ReadCentralRecords(TStream*& stream, bool useZfc) {
                 return true;
             };
         }
-        for (int64_t i = 0; i < total; ++i) {
+        for (int64_t i = 0;; ++i) {
             auto rec = std::make_unique<TZipHeaderInfo>();
             rec->OEMConvert = OEMConvert;
-            bool ok = rec->ReadCentralHeader(stream, next);
+            bool ok;
+            if (i >= total) {
+                // The 16-bit count saturates (or wraps) past 65,535 entries: records that
+                // follow the counted ones belong to the directory as well.
+                if (RebuiltFromLocal || !rec->ReadCentralHeader(stream)) break;
+                ok = true;
+            } else {
+                ok = rec->ReadCentralHeader(stream, next);
+            }
             if (!ok && previous && previous->ExtraFieldLength != 0) {
                 // The previous record may have announced an extra field it does not have.
                 stream->Seek(-int64_t(previous->ExtraFieldLength), soCurrent);

@@ -66,7 +66,9 @@ ExpandResult Expander::Expand(const ExpandEntry& entry, ExpandSource& source, Ex
             break;
     }
     out.Finish();
-    if (status != ExpandStatus::Ok && in.Premature()) status = ExpandStatus::PrematureEnd;
+    // A short archive counts even when the decoder stopped before it noticed (Shrink ends
+    // wherever its bits end).
+    if (in.Premature()) status = ExpandStatus::PrematureEnd;
     return {status, out.Produced()};
 }
 

@@ -134,22 +134,22 @@ ExpandStatus Explode(InputReader& in, OutputWindow& out, uint16_t flags,
         if (out.next >= out.limit) out.Slide();
         if (bits.Get(1)) {
             int literal = literalTree ? trees.literal.Decode(bits) : static_cast<int>(bits.Get(8));
-            if (literal < 0) return ExpandStatus::Damaged;
+            if (literal < 0 || bits.Overrun()) return ExpandStatus::Damaged;
             *out.next++ = static_cast<uint8_t>(literal);
             --remaining;
-        } else {
-            unsigned low = bits.Get(lowDistanceBits);
-            int high = trees.distance.Decode(bits);
-            int code = trees.length.Decode(bits);
-            if (high < 0 || code < 0) return ExpandStatus::Damaged;
-            unsigned length = static_cast<unsigned>(code) + minMatch;
-            if (code == 63) length += bits.Get(8);
-            size_t distance = ((static_cast<size_t>(high) << lowDistanceBits) | low) + 1;
-            size_t n = static_cast<size_t>(std::min<uint64_t>(length, remaining));
-            for (size_t i = 0; i < n; ++i, ++out.next) *out.next = out.next[-distance];
-            remaining -= n;
+            continue;
         }
+        unsigned low = bits.Get(lowDistanceBits);
+        int high = trees.distance.Decode(bits);
+        int code = trees.length.Decode(bits);
+        if (high < 0 || code < 0) return ExpandStatus::Damaged;
+        unsigned length = static_cast<unsigned>(code) + minMatch;
+        if (code == 63) length += bits.Get(8);
         if (bits.Overrun()) return ExpandStatus::Damaged;
+        size_t distance = ((static_cast<size_t>(high) << lowDistanceBits) | low) + 1;
+        size_t n = static_cast<size_t>(std::min<uint64_t>(length, remaining));
+        for (size_t i = 0; i < n; ++i, ++out.next) *out.next = out.next[-distance];
+        remaining -= n;
     }
     return ExpandStatus::Ok;
 }

@@ -468,8 +468,8 @@ class Inflater {
         }
         if (e & kLiteral) {
             Consume(e & 0xFF);
-            *out_.next++ = static_cast<uint8_t>(e >> 16);
             if (Overrun()) return BlockEnd::Damaged;
+            *out_.next++ = static_cast<uint8_t>(e >> 16);
             return std::nullopt;
         }
         if (e & kExceptional) {

@@ -2,9 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <filesystem>
 #include <fstream>
-#include <regex>
 #include <sstream>
 
 #include "tests/app/settings/temp_home.h"
@@ -43,10 +43,21 @@ TEST(ErrorLog, AppendsDatedLines) {
     ASSERT_TRUE(AppendToErrorLog("first\nforged line"));
     ASSERT_TRUE(AppendToErrorLog("second"));
     std::string log = Slurp(ErrorLogFile());
-    std::regex shape(
-        "\\d{4}-\\d\\d-\\d\\d \\d\\d:\\d\\d:\\d\\d     first\\\\x0Aforged line\n"
-        "\\d{4}-\\d\\d-\\d\\d \\d\\d:\\d\\d:\\d\\d     second\n");
-    EXPECT_TRUE(std::regex_match(log, shape)) << log;
+    // "YYYY-MM-DD HH:MM:SS" with digits where the pattern has 9.
+    auto dated = [](std::string_view line, std::string_view text) {
+        std::string_view shape = "9999-99-99 99:99:99     ";
+        if (line.size() != shape.size() + text.size() || !line.ends_with(text)) return false;
+        for (size_t i = 0; i < shape.size(); ++i)
+            if (shape[i] == '9' ? !std::isdigit(uint8_t(line[i])) : line[i] != shape[i])
+                return false;
+        return true;
+    };
+    size_t first = log.find('\n');
+    ASSERT_NE(first, std::string::npos);
+    EXPECT_TRUE(dated(std::string_view(log).substr(0, first), "first\\x0Aforged line")) << log;
+    EXPECT_TRUE(dated(std::string_view(log).substr(first + 1, log.size() - first - 2), "second"))
+        << log;
+    EXPECT_TRUE(log.ends_with("second\n"));
 }
 
 TEST(ErrorLog, AFailedWriteIsReportedNotThrown) {

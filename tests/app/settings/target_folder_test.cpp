@@ -5,7 +5,6 @@
 
 #include <filesystem>
 #include <fstream>
-#include <regex>
 
 #include "tests/app/settings/temp_home.h"
 
@@ -31,7 +30,10 @@ class TargetFolderTest : public testing::Test {
     std::string T(const std::string& rest) const { return home.root() + "/" + rest; }
     // "{T}" in a case stands for the temporary folder.
     std::string Expand(const std::string& text) const {
-        return std::regex_replace(text, std::regex("\\{T\\}"), home.root());
+        std::string out = text;
+        for (size_t at; (at = out.find("{T}")) != std::string::npos;)
+            out.replace(at, 3, home.root());
+        return out;
     }
     test::TempHome home;
 };

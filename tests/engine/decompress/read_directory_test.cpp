@@ -11,6 +11,7 @@
 #include <sstream>
 
 #include "engine/decompress/decompress.h"
+#include "engine/stream/stream.h"
 #include "tests/engine/decompress/run_tool.h"
 #include "tests/platform/test_dir.h"
 
@@ -411,6 +412,39 @@ TEST(DirectoryReader, NameAndFileIdentityDecideWhetherTheDirectoryIsCurrent) {
     zip.OpenArchive();
     EXPECT_TRUE(zip.Entry(0).HasDataDescriptor());
     zip.CloseArchive();
+}
+
+// Past 65,535 entries the 16-bit count saturates (ZIP64 writers) or wraps (others); the records
+// that follow the counted ones are read as well.
+TEST(DirectoryReader, ReadsMoreEntriesThanTheCountHolds) {
+    constexpr int kEntries = 70000;
+    TMemoryStream archive;
+    std::vector<std::unique_ptr<TZipHeaderInfo>> entries;
+    for (int i = 0; i < kEntries; ++i) {
+        auto e = std::make_unique<TZipHeaderInfo>();
+        e->SetFullName("d\\f" + std::to_string(i));
+        e->Method = 0;
+        e->CRC32 = 0;
+        e->WriteLocalHeader(archive);
+        entries.push_back(std::move(e));
+    }
+    TEndCentral end;
+    end.CentralDirOffset = archive.Position();
+    for (const auto& e : entries) e->WriteCentralHeader(archive);
+    end.CentralDirSize = archive.Position() - end.CentralDirOffset;
+    TestDir dir;
+    for (uint16_t count : {uint16_t(kEntries & 0xFFFF), uint16_t(0xFFFF)}) {
+        TMemoryStream copy(archive.Data);
+        copy.Seek(0, soEnd);
+        end.TotalEntries = end.EntriesOnDisk = count;
+        end.Write(copy);
+        std::string path = dir / ("many" + std::to_string(count) + ".zip");
+        Spit(path, std::string(copy.Data.begin(), copy.Data.end()));
+        Read r = ReadArchive(path, izAssumeMulti);
+        EXPECT_EQ(r.zip->ArchiveStatus(), TArchiveStatus::Ok) << count;
+        ASSERT_EQ(r.zip->Count(), kEntries) << count;
+        EXPECT_EQ(r.zip->Entry(kEntries - 1).FileName(), "f69999");
+    }
 }
 
 // Offsets between 2 and 4 GiB read as the unsigned values they are (a sparse file).

@@ -1,11 +1,12 @@
 #pragma once
 
-// Runs another program by argument vector and collects its standard output, for tests that
-// make archives with independent tools or read them back with one.
+// Runs another program by argument vector and collects its standard output and error, for
+// tests that make archives with independent tools or read them back with one.
 #include <fcntl.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -14,22 +15,19 @@ namespace brx::test {
 struct ToolResult {
     int status = -1;  // exit status, or 128 + signal
     std::string out;
+    std::string err;
 };
 
 inline ToolResult RunTool(const std::vector<std::string>& args, const std::string& cwd = "",
-                          const std::string& input = "", bool withStderr = false) {
+                          const std::string& input = "") {
     int out[2], in[2];
     if (pipe(out) != 0 || pipe(in) != 0) return {};
+    std::FILE* err = std::tmpfile();  // a file, so a chatty program never blocks on it
     pid_t pid = fork();
     if (pid == 0) {
         dup2(in[0], 0);
         dup2(out[1], 1);
-        if (withStderr) {
-            dup2(out[1], 2);
-        } else {
-            int null = open("/dev/null", O_WRONLY);
-            dup2(null, 2);
-        }
+        dup2(fileno(err), 2);
         close(in[1]);
         close(out[0]);
         if (!cwd.empty() && chdir(cwd.c_str()) != 0) _exit(127);
@@ -54,6 +52,10 @@ inline ToolResult RunTool(const std::vector<std::string>& args, const std::strin
     int ws = 0;
     waitpid(pid, &ws, 0);
     r.status = WIFEXITED(ws) ? WEXITSTATUS(ws) : 128 + WTERMSIG(ws);
+    std::rewind(err);
+    size_t got;
+    while ((got = std::fread(buf, 1, sizeof buf, err)) > 0) r.err.append(buf, got);
+    std::fclose(err);
     return r;
 }
 

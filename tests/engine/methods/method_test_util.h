@@ -3,7 +3,9 @@
 // Sources and sinks over memory for driving Expand in tests.
 
 #include <algorithm>
+#include <cctype>
 #include <cstdint>
+#include <string>
 #include <vector>
 
 #include "engine/crypto/crc32.h"
@@ -44,6 +46,13 @@ class CollectSink : public ExpandSink {
     std::vector<size_t> blockSizes;
     RunningCRC crc;
 };
+
+// A test-name-safe form of a case description.
+inline std::string TestName(const std::string& description) {
+    std::string name;
+    for (char c : description) name += std::isalnum(static_cast<unsigned char>(c)) ? c : '_';
+    return name;
+}
 
 // Expands `compressed` with `method` and returns the status and output.
 struct Expanded {
