@@ -8,5 +8,9 @@ namespace brx::cli {
 
 // brx list ARCHIVE [--sort ORDER] [--json]
 int RunList(std::span<char*> args);
+// brx test ARCHIVE [PATTERN...]: expands the selected entries and checks their CRCs.
+int RunTest(std::span<char*> args);
+// brx extract ARCHIVE [PATTERN...] [options]: extracts the selected entries.
+int RunExtract(std::span<char*> args);
 
 }  // namespace brx::cli
