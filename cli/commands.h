@@ -8,6 +8,10 @@ namespace brx::cli {
 
 // brx list ARCHIVE [--sort ORDER] [--json]
 int RunList(std::span<char*> args);
+// brx test ARCHIVE [PATTERN...]: expands the selected entries and checks their CRCs.
+int RunTest(std::span<char*> args);
+// brx extract ARCHIVE [PATTERN...] [options]: extracts the selected entries.
+int RunExtract(std::span<char*> args);
 
 // brx add ARCHIVE PATH... [options]
 int RunAdd(std::span<char*> args);

@@ -71,6 +71,10 @@ enum TSkipReason : uint8_t {
     srNoOverwrite = 1,
     srOpenError = 2,
     srCreateError = 3,
+    // Extraction also reports these, each with SkipDetail saying why in words.
+    srUnsafeName = 4,         // the stored name would lead out of the target folder
+    srUnsupportedMethod = 5,  // a compression method this engine cannot expand
+    srDamaged = 6,            // the entry's local header or data cannot be read
 };
 
 // What the last read found. Callers that write must refuse anything but Ok/Empty-named-new.
@@ -202,6 +206,12 @@ class TqvDeCompress : public TPersistent {
     // Extracts the entries selected by FilesList/DoAll; returns the number extracted with a
     // matching CRC plus the folder entries visited.
     int UnZip();
+    // Expands the entries selected by FilesList/DoAll and checks their CRCs without writing
+    // anything; fires the extraction events with FName the stored name ("/" separated).
+    // Returns the number of entries that passed.
+    int TestZip();
+    // Why the entry last reported by OnSkippingFile or OnBadCRC was not extracted, in words.
+    std::string SkipDetail;
 
     // ---- building blocks (the writer and extraction call them) ----
     void OpenArchive();
@@ -260,6 +270,7 @@ class TqvDeCompress : public TPersistent {
     std::string statusMessage_;
 
   private:
+    friend class TExtractRun;
     bool scannedLocal_ = false;
 };
 

@@ -148,7 +148,7 @@ ExpandStatus Explode(InputReader& in, OutputWindow& out, uint16_t flags,
         if (bits.Overrun()) return ExpandStatus::Damaged;
         size_t distance = ((static_cast<size_t>(high) << lowDistanceBits) | low) + 1;
         size_t n = static_cast<size_t>(std::min<uint64_t>(length, remaining));
-        for (size_t i = 0; i < n; ++i, ++out.next) *out.next = out.next[-distance];
+        for (size_t i = 0; i < n; ++i, ++out.next) *out.next = *(out.next - distance);
         remaining -= n;
     }
     return ExpandStatus::Ok;

@@ -492,7 +492,7 @@ class Inflater {
         Consume(d & 0xFF);
         if (Overrun() || distance > static_cast<size_t>(out_.next - out_.Floor()))
             return BlockEnd::Damaged;
-        for (unsigned i = 0; i < length; ++i, ++out_.next) *out_.next = out_.next[-distance];
+        for (unsigned i = 0; i < length; ++i, ++out_.next) *out_.next = *(out_.next - distance);
         return std::nullopt;
     }
 

@@ -21,7 +21,9 @@ bool InputReader::Fill() {
     if (Exhausted()) return false;
     size_t carry = Available();
     uint8_t* base = buffer_.get();
-    std::memmove(base, next - kBehind, kBehind + carry);
+    // Keep up to kBehind consumed bytes: fewer exist right after a decoder gave bytes back.
+    size_t behind = std::min<size_t>(kBehind, static_cast<size_t>(next - base));
+    std::memmove(base + kBehind - behind, next - behind, behind + carry);
     uint8_t* fresh = base + kBehind + carry;
     size_t want = static_cast<size_t>(std::min<uint64_t>(remaining_, kExpandBlockSize));
     size_t got = std::min(source_->Read(fresh, want), want);

@@ -97,7 +97,7 @@ ExpandStatus Unreduce(InputReader& in, OutputWindow& out, ReduceTables& t, int f
                 size_t distance = ((v >> (8 - factor)) & distanceMask) * 256 + c + 1;
                 if (out.next >= out.limit) out.Slide();
                 size_t n = static_cast<size_t>(std::min<uint64_t>(length + 3, remaining));
-                for (size_t i = 0; i < n; ++i, ++out.next) *out.next = out.next[-distance];
+                for (size_t i = 0; i < n; ++i, ++out.next) *out.next = *(out.next - distance);
                 remaining -= n;
                 state = 0;
                 break;

@@ -110,6 +110,17 @@ TEST(Inflate, ZlibStreamsOfEveryStrategy) {
     }
 }
 
+// zlib switches between stored and Huffman blocks on mixed data, so stored blocks start at
+// every kind of place in the 32 KB input blocks (the bit reader gives bytes back there).
+TEST(Inflate, StoredAndHuffmanBlocksInterleaved) {
+    std::vector<uint8_t> mixed;
+    for (uint32_t i = 0; i < 40; ++i) {
+        auto part = (i % 2) ? RandomBytes(30000 + 977 * i, i) : TextLike(7000 + 1313 * i, i);
+        mixed.insert(mixed.end(), part.begin(), part.end());
+    }
+    for (int level : {1, 6, 9}) ExpectRoundTrip(mixed, level, Z_DEFAULT_STRATEGY);
+}
+
 TEST(Inflate, SmallAndOddSizes) {
     for (size_t n : {0, 1, 2, 3, 31, 32, 33, 257, 32767, 32768, 32769, 65535, 65536, 262145})
         for (int level : {0, 1, 9})
