@@ -40,7 +40,7 @@ TWildcard SplitWildcard(std::string pattern, bool recurseDefault, const std::str
         w.folder = pattern.substr(0, slash + 1);
         w.mask = pattern.substr(slash + 1);
     }
-    if (w.mask == "*.*") w.mask = "*";
+    if (w.mask == "*.*") w.mask.resize(1);  // "*.*" means every file: "*"
     return w;
 }
 
