@@ -178,6 +178,8 @@ class Deflater {
     [[gnu::always_inline]] Match LongestMatch(uint64_t links, unsigned strStart,
                                               unsigned prevLength, unsigned matchStart) const;
     void FlushBlock(bool final);
+    Match SearchFour(uint64_t links, unsigned strStart, unsigned matchStart) const;
+    template <bool kFour>
     void CompressGreedy();
     void CompressLazy();
 
@@ -305,6 +307,41 @@ void Deflater::FlushBlock(bool final) {
 // The parsing loops work on a local copy of the position (stores into the tables could
 // otherwise alias the members) and hand it back around the rare window fills and flushes.
 
+// The search of level 1 (greedy, four links, nice length 8) without a branch per candidate: all
+// four candidates are compared at once, then the same winner is picked that the one-by-one
+// search would reach (the first to reach 8 bytes, else the first of the longest).
+inline Deflater::Match Deflater::SearchFour(uint64_t links, unsigned strStart,
+                                            unsigned matchStart) const {
+    const uint8_t* window = window_;
+    const uint8_t* scan = window + strStart;
+    const uint64_t scanHead = Load64(scan);
+    const unsigned limit = strStart > kMaxDistance ? strStart - kMaxDistance : 0;
+    unsigned len[4];
+    unsigned candidate[4];
+    bool reachable = true;  // the first candidate was checked by the caller
+    for (int i = 0; i < 4; ++i) {
+        candidate[i] = unsigned(links >> (16 * i)) & 0xFFFF;
+        if (i > 0) reachable = reachable && candidate[i] > limit;
+        uint64_t diff = Load64(window + candidate[i]) ^ scanHead;
+        unsigned n = diff != 0 ? unsigned(std::countr_zero(diff)) >> 3 : 8;
+        len[i] = reachable ? n : 0;
+    }
+    for (int i = 0; i < 4; ++i) {
+        if (len[i] == 8) {
+            const uint8_t* match = window + candidate[i];
+            return {8 + MatchLength(scan + 8, match + 8, kMaxMatch - 8), candidate[i]};
+        }
+    }
+    unsigned best = kMinMatch - 1;
+    for (int i = 0; i < 4; ++i) {
+        bool longer = len[i] > best;
+        best = longer ? len[i] : best;
+        matchStart = longer ? candidate[i] : matchStart;
+    }
+    return {best, matchStart};
+}
+
+template <bool kFour>
 void Deflater::CompressGreedy() {
     Position p = pos_;
     const unsigned maxInsert = config_.MaxLazy;
@@ -314,7 +351,8 @@ void Deflater::CompressGreedy() {
         const unsigned candidate = unsigned(links & 0xFFFF);
         unsigned len = 0;
         if (candidate != 0 && p.StrStart - candidate <= kMaxDistance) {
-            Match m = LongestMatch(links, p.StrStart, kMinMatch - 1, p.MatchStart);
+            Match m = kFour ? SearchFour(links, p.StrStart, p.MatchStart)
+                            : LongestMatch(links, p.StrStart, kMinMatch - 1, p.MatchStart);
             len = std::min(m.Length, p.Lookahead);
             p.MatchStart = m.Start;
         }
@@ -430,7 +468,10 @@ DeflateResult Deflater::Run() {
     }
 
     if (level_ <= 3)
-        CompressGreedy();
+        if (config_.MaxChain == 4 && config_.NiceLength == 8)
+            CompressGreedy<true>();
+        else
+            CompressGreedy<false>();
     else
         CompressLazy();
     CleanUp();
