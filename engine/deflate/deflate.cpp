@@ -127,17 +127,22 @@ inline unsigned MatchLength(const uint8_t* a, const uint8_t* b, unsigned limit =
     return std::min(len, limit);
 }
 
-// Drops every position by a window half; those below it become 0 (end of chain).
-void SlidePositions(uint16_t* table, size_t count) {
+// Drops every position (four to a word) by a window half; those below it become 0, the end of
+// every chain.
+void SlidePositions(uint64_t* words, size_t count) {
 #if defined(__SSE2__)
     const __m128i half = _mm_set1_epi16(int16_t(kWindowHalf));
-    for (size_t i = 0; i < count; i += 8) {
-        __m128i* p = reinterpret_cast<__m128i*>(table + i);
+    for (size_t i = 0; i < count; i += 2) {
+        __m128i* p = reinterpret_cast<__m128i*>(words + i);
         _mm_storeu_si128(p, _mm_subs_epu16(_mm_loadu_si128(p), half));
     }
 #else
-    for (size_t i = 0; i < count; ++i)
-        table[i] = uint16_t(table[i] >= kWindowHalf ? table[i] - kWindowHalf : 0);
+    static_assert(kWindowHalf == 0x8000);
+    for (size_t i = 0; i < count; ++i) {
+        uint64_t w = words[i];
+        uint64_t keep = ((w >> 15) & 0x0001000100010001u) * 0x7FFF;
+        words[i] = w & keep;
+    }
 #endif
 }
 
@@ -235,8 +240,8 @@ void Deflater::FillWindow() {
             pos_.MatchStart -= kWindowHalf;
             pos_.StrStart -= kWindowHalf;
             pos_.BlockStart -= int32_t(kWindowHalf);
-            SlidePositions(reinterpret_cast<uint16_t*>(heads_), 4 * kHashSize);
-            SlidePositions(reinterpret_cast<uint16_t*>(links_), 4 * kWindowHalf);
+            SlidePositions(heads_, kHashSize);
+            if (keepLinks_) SlidePositions(links_, kWindowHalf);
             free += kWindowHalf;
         }
         if (!endOfInput_) {
