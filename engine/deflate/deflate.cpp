@@ -292,15 +292,24 @@ inline Deflater::Match Deflater::LongestMatch(uint64_t links, unsigned strStart,
         }
         return --steps == 0;
     };
+    // Four candidates per word of links; the word of the fourth holds the next four and is
+    // fetched while the current ones are compared.
+    const uint64_t* linkTable = links_;
+    auto nextWord = [&](uint64_t word, unsigned needed) {
+        return steps > needed ? linkTable[(word >> 48) & kWindowMask] : 0;
+    };
+    auto over = [&](uint64_t word, int slot) {
+        unsigned candidate = unsigned(word >> (16 * slot)) & 0xFFFF;
+        return candidate <= limit || examine(candidate);
+    };
     if (examine(unsigned(links & 0xFFFF))) return {best, matchStart};
-    for (int slot = 1;; slot = 0) {
-        // The word of the fourth candidate holds the next four; fetch it early when needed.
-        const uint64_t next = steps > 3 ? links_[(links >> 48) & kWindowMask] : 0;
-        for (; slot < 4; ++slot) {
-            unsigned candidate = unsigned(links >> (16 * slot)) & 0xFFFF;
-            if (candidate <= limit || examine(candidate)) return {best, matchStart};
-        }
+    uint64_t next = nextWord(links, 3);
+    if (over(links, 1) || over(links, 2) || over(links, 3)) return {best, matchStart};
+    for (;;) {
         links = next;
+        next = nextWord(links, 4);
+        if (over(links, 0) || over(links, 1) || over(links, 2) || over(links, 3))
+            return {best, matchStart};
     }
 }
 
@@ -308,9 +317,6 @@ void Deflater::FlushBlock(bool final) {
     const uint8_t* data = pos_.BlockStart >= 0 ? window_ + pos_.BlockStart : nullptr;
     coder_.FlushBlock(data, uint32_t(int64_t(pos_.StrStart) - pos_.BlockStart), final);
 }
-
-// The parsing loops work on a local copy of the position (stores into the tables could
-// otherwise alias the members) and hand it back around the rare window fills and flushes.
 
 // The search of level 1 (greedy, four links, nice length 8) without a branch per candidate: all
 // four candidates are compared at once, then the same winner is picked that the one-by-one
