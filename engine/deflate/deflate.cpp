@@ -266,9 +266,9 @@ inline Deflater::Match Deflater::LongestMatch(uint64_t links, unsigned strStart,
     const unsigned limit = strStart > kMaxDistance ? strStart - kMaxDistance : 0;
     const unsigned nice = config_.NiceLength;
     unsigned best = prevLength;
-    uint16_t scanEnd = Load16(scan + best - 1);
-    const uint16_t scanStart = Load16(scan);
     const uint64_t scanHead = Load64(scan);
+    // The 8 bytes ending at offset best, once best is 8 or more.
+    uint64_t scanTail = best >= 8 ? Load64(scan + best - 7) : 0;
     // Returns true when the search is over.
     auto examine = [&](unsigned candidate) {
         const uint8_t* match = window + candidate;
@@ -278,8 +278,8 @@ inline Deflater::Match Deflater::LongestMatch(uint64_t links, unsigned strStart,
             uint64_t diff = Load64(match) ^ scanHead;
             len = diff != 0 ? unsigned(std::countr_zero(diff)) >> 3
                             : 8 + MatchLength(scan + 8, match + 8, kMaxMatch - 8);
-        } else if (Load16(match + best - 1) == scanEnd && Load16(match) == scanStart) {
-            // A candidate that can beat best agrees at best-1, best and at the start.
+        } else if (Load64(match + best - 7) == scanTail) {
+            // Only a candidate that agrees up to offset best can beat best.
             len = MatchLength(scan, match);
         } else {
             len = 0;
@@ -288,7 +288,7 @@ inline Deflater::Match Deflater::LongestMatch(uint64_t links, unsigned strStart,
             matchStart = candidate;
             best = len;
             if (len >= nice) return true;
-            scanEnd = Load16(scan + best - 1);
+            if (best >= 8) scanTail = Load64(scan + best - 7);
         }
         return --steps == 0;
     };
