@@ -45,12 +45,15 @@ unzip -tq "$work/brx.zip" >/dev/null
 python3 - "$work" <<'PY'
 import json, os, sys
 work = sys.argv[1]
-t = {r["command"]: r["mean"] for r in json.load(open(os.path.join(work, "times.json")))["results"]}
+results = {r["command"]: r for r in json.load(open(os.path.join(work, "times.json")))["results"]}
+wall = {n: r["mean"] for n, r in results.items()}
+cpu = {n: r["user"] + r["system"] for n, r in results.items()}
 size = {n: os.path.getsize(os.path.join(work, n + ".zip")) for n in ("brx", "zip", "7z")}
-print(f"{'tool':6} {'mean s':>8} {'size bytes':>12}")
+print(f"{'tool':6} {'wall s':>8} {'cpu s':>8} {'size bytes':>12}")
 for n in ("brx", "zip", "7z"):
-    print(f"{n:6} {t[n]:8.3f} {size[n]:12d}")
+    print(f"{n:6} {wall[n]:8.3f} {cpu[n]:8.3f} {size[n]:12d}")
 for peer in ("zip", "7z"):
-    print(f"brx/{peer}: time {t['brx'] / t[peer]:.2f}x, size {size['brx'] / size[peer]:.3f}x")
+    print(f"brx/{peer}: time {wall['brx'] / wall[peer]:.2f}x (cpu {cpu['brx'] / cpu[peer]:.2f}x), "
+          f"size {size['brx'] / size[peer]:.3f}x")
 print("target: brx/zip time <= 0.80x")
 PY

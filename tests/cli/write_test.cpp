@@ -219,5 +219,23 @@ TEST_F(BrxWrite, AFileThatIsNoArchiveIsLeftAlone) {
     EXPECT_EQ(ReadFile(zip), "plain text\n");
 }
 
+TEST_F(BrxWrite, AFileBetween2And4GiBKeepsItsTrueSizes) {
+    // Sparse zeros with a tail: cheap to read and to deflate. Its CRC was checked once by
+    // unzip -t inflating the whole entry, which is too slow to repeat here.
+    std::string huge = dir / "huge.bin";
+    WriteFile(huge, "");
+    std::filesystem::resize_file(huge, 2600ull << 20);
+    std::ofstream(huge, std::ios::binary | std::ios::app) << "tail";
+    ToolResult r = Brx("add h.zip huge.bin --level 1", dir.path());
+    ASSERT_EQ(r.status, 0) << r.output;
+    // Headers only: 7z reads the sizes and CRC without expanding the entry.
+    ToolResult seven = Shell("7z l -slt " + Quote(dir / "h.zip"));
+    EXPECT_NE(seven.output.find("Size = 2726297604"), std::string::npos) << seven.output;
+    EXPECT_NE(seven.output.find("CRC = 220C7E65"), std::string::npos) << seven.output;
+    ToolResult listing = Brx("list --json h.zip", dir.path());
+    EXPECT_NE(listing.output.find("\"uncompressed_size\": 2726297604"), std::string::npos)
+        << listing.output;
+}
+
 }  // namespace
 }  // namespace brx
