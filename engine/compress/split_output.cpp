@@ -128,6 +128,7 @@ void TUpdateRun::WriteCentralDirectory() {
         auto extra = CentralExtra.find(&rec);
         const std::vector<uint8_t>& bytes = extra == CentralExtra.end() ? kNoExtra : extra->second;
         int64_t before = Out.Position();
+        rec.CentralHeaderOffset = before;  // where a later run on this engine finds its extra field
         rec.WriteCentralHeader(Out, bytes);
         size += Out.Position() - before;
         ++onThisVolume;

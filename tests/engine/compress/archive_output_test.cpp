@@ -30,7 +30,9 @@ TEST(ArchiveOutput, AFileSizeLimitBecomesNotEnoughRoom) {
     pid_t child = ::fork();
     if (child == 0) {
         ::signal(SIGXFSZ, SIG_IGN);
-        struct rlimit limit {100000, 100000};
+        struct rlimit limit {
+            100000, 100000
+        };
         ::setrlimit(RLIMIT_FSIZE, &limit);
         int code = 1;
         try {

@@ -54,19 +54,22 @@ TEST_P(DeletePatterns, MatchingEntriesGoAndTheRestStayInOrder) {
 
 INSTANTIATE_TEST_SUITE_P(
     Table, DeletePatterns,
-    testing::Values(
-        DeleteCase{{"*.tmp"}, 3, {"readme.txt", "docs/readme.txt", "keep.txt"}},
-        DeleteCase{{"docs\\readme.txt"}, 1,
-                   {"readme.txt", "docs/a.tmp", "b.tmp", "keep.txt", "docs/sub/c.TMP"}},
-        DeleteCase{{"docs/readme.txt"}, 1,
-                   {"readme.txt", "docs/a.tmp", "b.tmp", "keep.txt", "docs/sub/c.TMP"}},
-        DeleteCase{{"readme.txt"}, 1,
-                   {"docs/readme.txt", "docs/a.tmp", "b.tmp", "keep.txt", "docs/sub/c.TMP"}},
-        DeleteCase{{"docs/*"}, 3, {"readme.txt", "b.tmp", "keep.txt"}},
-        DeleteCase{{"*.tmp", "keep.txt"}, 4, {"readme.txt", "docs/readme.txt"}},
-        // names without wildcards are exact
-        DeleteCase{{"DOCS/README.TXT"}, 0, kNames},
-        DeleteCase{{"nothing*"}, 0, kNames}));
+    testing::Values(DeleteCase{{"*.tmp"}, 3, {"readme.txt", "docs/readme.txt", "keep.txt"}},
+                    DeleteCase{{"docs\\readme.txt"},
+                               1,
+                               {"readme.txt", "docs/a.tmp", "b.tmp", "keep.txt", "docs/sub/c.TMP"}},
+                    DeleteCase{{"docs/readme.txt"},
+                               1,
+                               {"readme.txt", "docs/a.tmp", "b.tmp", "keep.txt", "docs/sub/c.TMP"}},
+                    DeleteCase{
+                        {"readme.txt"},
+                        1,
+                        {"docs/readme.txt", "docs/a.tmp", "b.tmp", "keep.txt", "docs/sub/c.TMP"}},
+                    DeleteCase{{"docs/*"}, 3, {"readme.txt", "b.tmp", "keep.txt"}},
+                    DeleteCase{{"*.tmp", "keep.txt"}, 4, {"readme.txt", "docs/readme.txt"}},
+                    // names without wildcards are exact
+                    DeleteCase{{"DOCS/README.TXT"}, 0, kNames},
+                    DeleteCase{{"nothing*"}, 0, kNames}));
 
 TEST_F(WriterTest, SkippingADeletionKeepsThatEntryAndEndsThePattern) {
     MakeArchive(zip, dir / "d", kNames);
@@ -161,7 +164,8 @@ TEST_F(WriterTest, DisposeDeletesOnlyFilesWhoseContentIsInTheArchive) {
     z.FilesList() = {u + "/same.txt", u + "/differs.txt", u + "/new.txt", u + "/skipped.txt",
                      u + "/refused.txt"};
     EXPECT_EQ(z.ZipFiles(), 2);
-    EXPECT_EQ(ListFolder(u), (std::vector<std::string>{"differs.txt", "refused.txt", "skipped.txt"}));
+    EXPECT_EQ(ListFolder(u),
+              (std::vector<std::string>{"differs.txt", "refused.txt", "skipped.txt"}));
 }
 
 }  // namespace

@@ -41,7 +41,9 @@ struct FailureCase {
     const char* expectedError;  // a fragment of the message
 };
 
-std::ostream& operator<<(std::ostream& os, const FailureCase& c) { return os << c.label; }
+std::ostream& operator<<(std::ostream& os, const FailureCase& c) {
+    return os << c.label;
+}
 
 class FailureTable : public Failures, public testing::WithParamInterface<FailureCase> {};
 
@@ -61,59 +63,62 @@ TEST_P(FailureTable, TheOldArchiveStaysAsItWas) {
     ExpectUntouched();
 }
 
-void AddFiles(TqvCompress& z) { z.ZipFiles(); }
+void AddFiles(TqvCompress& z) {
+    z.ZipFiles();
+}
 
 INSTANTIATE_TEST_SUITE_P(
     Table, FailureTable,
-    testing::Values(
-        FailureCase{"cancelled at the start",
-                    [](TqvCompress& z, const std::string& src, const std::string&) {
-                        WriteFile(src + "/new.txt", "new");
-                        z.FilesList() = {src + "/new.txt"};
-                        z.OnStartZipInfo = [](TqvCompress&, int, int64_t, TEndCentral&,
-                                              bool& stop) { stop = true; };
-                    },
-                    AddFiles, "cancelled"},
-        FailureCase{"a source of 4 GiB",
-                    [](TqvCompress& z, const std::string&, const std::string& dir) {
-                        std::string huge = dir + "/src/4g.bin";
-                        WriteFile(huge, "");
-                        std::filesystem::resize_file(huge, 1ull << 32);  // sparse
-                        z.FilesList() = {huge};
-                    },
-                    AddFiles, "4 GiB"},
-        FailureCase{"a 65,536th entry",
-                    [](TqvCompress& z, const std::string&, const std::string&) {
-                        // folder entries need no files; the archive holds 9 entries already
-                        z.SetStorePaths(true);
-                        for (int i = 0; i < 65536 - 9; ++i)
-                            z.FilesList().push_back("/no/such/folder" + std::to_string(i) + "/");
-                    },
-                    AddFiles, "65,535 entries"},
-        FailureCase{"an archive another program is writing",
-                    [](TqvCompress& z, const std::string& src, const std::string& dir) {
-                        static File holder;
-                        holder = File(dir + "/a.zip", FileMode::Read);
-                        holder.lock(LockKind::Exclusive);
-                        z.FilesList() = {src + "/text.txt"};
-                        z.ZipAction = zaReplace;
-                    },
-                    AddFiles, "another program"},
-        FailureCase{"an archive another program is reading",
-                    [](TqvCompress& z, const std::string& src, const std::string& dir) {
-                        static File reader;
-                        reader = File(dir + "/a.zip", FileMode::Read);
-                        reader.lock(LockKind::Shared);
-                        z.FilesList() = {src + "/text.txt"};
-                        z.ZipAction = zaReplace;
-                    },
-                    AddFiles, "in use"},
-        FailureCase{"a split archive is never updated",
-                    [](TqvCompress& z, const std::string& src, const std::string&) {
-                        z.SetMultiMode(mmBlocks);
-                        z.FilesList() = {src + "/text.txt"};
-                    },
-                    AddFiles, "split archive"}));
+    testing::Values(FailureCase{"cancelled at the start",
+                                [](TqvCompress& z, const std::string& src, const std::string&) {
+                                    WriteFile(src + "/new.txt", "new");
+                                    z.FilesList() = {src + "/new.txt"};
+                                    z.OnStartZipInfo = [](TqvCompress&, int, int64_t, TEndCentral&,
+                                                          bool& stop) { stop = true; };
+                                },
+                                AddFiles, "cancelled"},
+                    FailureCase{"a source of 4 GiB",
+                                [](TqvCompress& z, const std::string&, const std::string& dir) {
+                                    std::string huge = dir + "/src/4g.bin";
+                                    WriteFile(huge, "");
+                                    std::filesystem::resize_file(huge, 1ull << 32);  // sparse
+                                    z.FilesList() = {huge};
+                                },
+                                AddFiles, "4 GiB"},
+                    FailureCase{"a 65,536th entry",
+                                [](TqvCompress& z, const std::string&, const std::string&) {
+                                    // folder entries need no files; the archive holds 9 entries
+                                    // already
+                                    z.SetStorePaths(true);
+                                    for (int i = 0; i < 65536 - 9; ++i)
+                                        z.FilesList().push_back("/no/such/folder" +
+                                                                std::to_string(i) + "/");
+                                },
+                                AddFiles, "65,535 entries"},
+                    FailureCase{"an archive another program is writing",
+                                [](TqvCompress& z, const std::string& src, const std::string& dir) {
+                                    static File holder;
+                                    holder = File(dir + "/a.zip", FileMode::Read);
+                                    holder.lock(LockKind::Exclusive);
+                                    z.FilesList() = {src + "/text.txt"};
+                                    z.ZipAction = zaReplace;
+                                },
+                                AddFiles, "another program"},
+                    FailureCase{"an archive another program is reading",
+                                [](TqvCompress& z, const std::string& src, const std::string& dir) {
+                                    static File reader;
+                                    reader = File(dir + "/a.zip", FileMode::Read);
+                                    reader.lock(LockKind::Shared);
+                                    z.FilesList() = {src + "/text.txt"};
+                                    z.ZipAction = zaReplace;
+                                },
+                                AddFiles, "in use"},
+                    FailureCase{"a split archive is never updated",
+                                [](TqvCompress& z, const std::string& src, const std::string&) {
+                                    z.SetMultiMode(mmBlocks);
+                                    z.FilesList() = {src + "/text.txt"};
+                                },
+                                AddFiles, "split archive"}));
 
 TEST_F(Failures, AFileThatIsNoArchiveIsNeverOverwritten) {
     WriteFile(zip, "these are notes, not an archive\n");
@@ -143,7 +148,9 @@ int UpdateInChild(const std::string& zip, const std::string& src, rlim_t fileLim
     if (child != 0) return child;
     ::signal(SIGXFSZ, SIG_IGN);
     if (fileLimit) {
-        struct rlimit limit {fileLimit, fileLimit};
+        struct rlimit limit {
+            fileLimit, fileLimit
+        };
         ::setrlimit(RLIMIT_FSIZE, &limit);
     }
     int code = 3;

@@ -7,8 +7,8 @@
 #include <unistd.h>
 
 #include <algorithm>
-#include <cstdlib>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -64,8 +64,10 @@ inline std::map<std::string, std::string> ReadTree(const std::string& root) {
     std::map<std::string, std::string> tree;
     for (const auto& e : std::filesystem::recursive_directory_iterator(root)) {
         std::string rel = std::filesystem::relative(e.path(), root).string();
-        if (e.is_directory()) tree[rel + "/"] = "";
-        else tree[rel] = ReadFile(e.path().string());
+        if (e.is_directory())
+            tree[rel + "/"] = "";
+        else
+            tree[rel] = ReadFile(e.path().string());
     }
     return tree;
 }

@@ -29,7 +29,9 @@ struct ModeCase {
     bool bReplaced;
 };
 
-std::ostream& operator<<(std::ostream& os, const ModeCase& c) { return os << c.label; }
+std::ostream& operator<<(std::ostream& os, const ModeCase& c) {
+    return os << c.label;
+}
 
 class UpdateModes : public WriterTest, public testing::WithParamInterface<ModeCase> {};
 
@@ -76,21 +78,49 @@ TEST_P(UpdateModes, ReplaceKeepOrLeaveOutAsTheModeSays) {
     EXPECT_EQ(z.Count(), int(c.expectedNames.size()));
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Table, UpdateModes,
-    testing::Values(
-        ModeCase{"update", zaUpdate, kT - 100, 2, {{uaReplacing, 0}, {uaKeeping, 1}},
-                 {"a.txt", "b.txt", "c.txt"}, false},
-        ModeCase{"freshen", zaFreshen, kT - 100, 1, {{uaReplacing, 0}, {uaKeeping, 1}},
-                 {"a.txt", "b.txt"}, false},
-        ModeCase{"replace", zaReplace, kT - 100, 3, {{uaReplacing, 0}, {uaReplacing, 1}},
-                 {"a.txt", "b.txt", "c.txt"}, true},
-        ModeCase{"update, equal time", zaUpdate, kT, 2, {{uaReplacing, 0}, {uaKeeping, 1}},
-                 {"a.txt", "b.txt", "c.txt"}, false},
-        ModeCase{"replace, equal time", zaReplace, kT, 3, {{uaReplacing, 0}, {uaReplacing, 1}},
-                 {"a.txt", "b.txt", "c.txt"}, true},
-        ModeCase{"update, newer", zaUpdate, kT + 50, 3, {{uaReplacing, 0}, {uaReplacing, 1}},
-                 {"a.txt", "b.txt", "c.txt"}, true}));
+INSTANTIATE_TEST_SUITE_P(Table, UpdateModes,
+                         testing::Values(ModeCase{"update",
+                                                  zaUpdate,
+                                                  kT - 100,
+                                                  2,
+                                                  {{uaReplacing, 0}, {uaKeeping, 1}},
+                                                  {"a.txt", "b.txt", "c.txt"},
+                                                  false},
+                                         ModeCase{"freshen",
+                                                  zaFreshen,
+                                                  kT - 100,
+                                                  1,
+                                                  {{uaReplacing, 0}, {uaKeeping, 1}},
+                                                  {"a.txt", "b.txt"},
+                                                  false},
+                                         ModeCase{"replace",
+                                                  zaReplace,
+                                                  kT - 100,
+                                                  3,
+                                                  {{uaReplacing, 0}, {uaReplacing, 1}},
+                                                  {"a.txt", "b.txt", "c.txt"},
+                                                  true},
+                                         ModeCase{"update, equal time",
+                                                  zaUpdate,
+                                                  kT,
+                                                  2,
+                                                  {{uaReplacing, 0}, {uaKeeping, 1}},
+                                                  {"a.txt", "b.txt", "c.txt"},
+                                                  false},
+                                         ModeCase{"replace, equal time",
+                                                  zaReplace,
+                                                  kT,
+                                                  3,
+                                                  {{uaReplacing, 0}, {uaReplacing, 1}},
+                                                  {"a.txt", "b.txt", "c.txt"},
+                                                  true},
+                                         ModeCase{"update, newer",
+                                                  zaUpdate,
+                                                  kT + 50,
+                                                  3,
+                                                  {{uaReplacing, 0}, {uaReplacing, 1}},
+                                                  {"a.txt", "b.txt", "c.txt"},
+                                                  true}));
 
 TEST_F(WriterTest, AReplacementThatIsSkippedKeepsTheOldEntry) {
     std::string u = dir / "u";
@@ -215,9 +245,9 @@ TEST_F(WriterTest, AFileThatChangesBetweenItsTwoReadsIsLeftOut) {
 TEST_F(WriterTest, EntriesMadeByOtherToolsAreKeptWithDescriptorsAndExtraFields) {
     // zip writing to a pipe cannot seek back, so it writes data descriptors (flag bit 3)
     std::string other = dir / "other.zip";
-    ASSERT_EQ(Shell("cd " + Quote(src) + " && zip -q -r - text.txt sub | cat > " + Quote(other))
-                  .status,
-              0);
+    ASSERT_EQ(
+        Shell("cd " + Quote(src) + " && zip -q -r - text.txt sub | cat > " + Quote(other)).status,
+        0);
     PyListing before = PyZip(other);
     ASSERT_EQ(before.test, "ok");
     ASSERT_TRUE(before.Find("text.txt"));
@@ -242,6 +272,14 @@ TEST_F(WriterTest, EntriesMadeByOtherToolsAreKeptWithDescriptorsAndExtraFields) 
         EXPECT_EQ(kept->externalAttr, old.externalAttr);
     }
     EXPECT_EQ(after.entries.back().name, "random.bin");
+
+    // A second run on the same engine uses the directory it holds: the same extra fields.
+    z.FilesList() = {src + "/run.dat"};
+    ASSERT_EQ(z.ZipFiles(), 1);
+    PyListing again = PyZip(other);
+    EXPECT_EQ(again.test, "ok") << again.raw;
+    for (const PyEntry& old : before.entries)
+        EXPECT_EQ(again.Find(old.name)->extraHex, old.extraHex) << old.name;
 }
 
 TEST_F(WriterTest, AWildcardOverTheArchivesFolderLeavesTheArchiveOut) {
@@ -267,7 +305,9 @@ struct PathCase {
     std::vector<std::string> expected;
 };
 
-std::ostream& operator<<(std::ostream& os, const PathCase& c) { return os << c.label; }
+std::ostream& operator<<(std::ostream& os, const PathCase& c) {
+    return os << c.label;
+}
 
 class PathModes : public WriterTest, public testing::WithParamInterface<PathCase> {};
 
@@ -289,12 +329,11 @@ TEST_P(PathModes, StoredNamesFollowThePathMode) {
 
 INSTANTIATE_TEST_SUITE_P(
     Table, PathModes,
-    testing::Values(PathCase{"none", false, false, {"one.txt", "b.txt", "text.txt"}},
-                    PathCase{"full", true, false,
-                             {"/src/sub/deep/one.txt", "/other/b.txt", "/src/text.txt"}},
-                    // outside the root folder the whole path stays
-                    PathCase{"relative", true, true,
-                             {"sub/deep/one.txt", "/other/b.txt", "text.txt"}}));
+    testing::Values(
+        PathCase{"none", false, false, {"one.txt", "b.txt", "text.txt"}},
+        PathCase{"full", true, false, {"/src/sub/deep/one.txt", "/other/b.txt", "/src/text.txt"}},
+        // outside the root folder the whole path stays
+        PathCase{"relative", true, true, {"sub/deep/one.txt", "/other/b.txt", "text.txt"}}));
 
 }  // namespace
 }  // namespace brx
