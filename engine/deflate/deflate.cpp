@@ -169,10 +169,11 @@ class Deflater {
     }
     // Inserts the string at position and returns its links: the nearest candidate (0: none) in
     // the low 16 bits. Links past a 0 are left over from older chains and never followed.
+    template <bool kKeepLinks = true>
     uint64_t InsertString(unsigned position) {
         uint64_t& heads = heads_[Hash(window_ + position)];
         uint64_t links = heads;
-        if (keepLinks_) links_[position & kWindowMask] = links;
+        if (kKeepLinks) links_[position & kWindowMask] = links;
         heads = (links << 16) | position;
         return links;
     }
@@ -193,8 +194,9 @@ class Deflater {
     uint64_t* links_;
     uint64_t* heads_;
     DeflateConfigRow config_;
-    // A search that never goes past the four candidates of a bucket needs no links.
-    bool keepLinks_ = config_.MaxChain > 4;
+    // Level 1: the search never goes past the four candidates of a bucket, so no links are
+    // kept, and the four are compared at once.
+    const bool fourOnly_ = config_.MaxChain == 4 && config_.NiceLength == 8;
     int level_;
     DeflateSource& source_;
     deflate_detail::BlockCoder coder_;
@@ -241,7 +243,7 @@ void Deflater::FillWindow() {
             pos_.StrStart -= kWindowHalf;
             pos_.BlockStart -= int32_t(kWindowHalf);
             SlidePositions(heads_, kHashSize);
-            if (keepLinks_) SlidePositions(links_, kWindowHalf);
+            if (!fourOnly_) SlidePositions(links_, kWindowHalf);
             free += kWindowHalf;
         }
         if (!endOfInput_) {
@@ -358,7 +360,7 @@ void Deflater::CompressGreedy() {
     const unsigned maxInsert = config_.MaxLazy;
     uint64_t links = 0;
     while (p.Lookahead > 0) {
-        if (p.Lookahead >= kMinMatch) links = InsertString(p.StrStart);
+        if (p.Lookahead >= kMinMatch) links = InsertString<!kFour>(p.StrStart);
         const unsigned candidate = unsigned(links & 0xFFFF);
         unsigned len = 0;
         if (candidate != 0 && p.StrStart - candidate <= kMaxDistance) {
@@ -373,7 +375,7 @@ void Deflater::CompressGreedy() {
                                          int32_t(p.StrStart) - p.BlockStart);
             p.Lookahead -= len;
             if (len <= maxInsert) {
-                for (unsigned i = 1; i < len; ++i) links = InsertString(++p.StrStart);
+                for (unsigned i = 1; i < len; ++i) links = InsertString<!kFour>(++p.StrStart);
                 ++p.StrStart;
             } else {
                 p.StrStart += len;
@@ -479,7 +481,7 @@ DeflateResult Deflater::Run() {
     }
 
     if (level_ <= 3)
-        if (config_.MaxChain == 4 && config_.NiceLength == 8)
+        if (fourOnly_)
             CompressGreedy<true>();
         else
             CompressGreedy<false>();
