@@ -365,8 +365,9 @@ void BlockCoder::SendItems(const uint16_t* lCode, const LLen* lLen, const uint16
     put(0, 0);  // whole bytes out first, so that fewer than 8 bits are held
 
     const uint32_t* items = items_;
+    const size_t itemCount = lastLit_;
     const uint8_t* flushAt = out_.FlushPoint();
-    for (size_t i = 0; i < lastLit_; ++i) {
+    for (size_t i = 0; i < itemCount; ++i) {
         uint32_t item = items[i];
         if (item < 256) {
             uint32_t e = c.Symbol[item];
