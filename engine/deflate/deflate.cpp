@@ -27,8 +27,9 @@
 // Links[p] = Heads[hash], Heads[hash] = Heads[hash] << 16 | p, and one load yields four
 // candidates whose window bytes are fetched in parallel. The links are those a single link per
 // position would give, so the candidates, their order and the results are the same. The hash is
-// computed from the three bytes at once rather than rolled; candidates are rejected with two 16-bit
-// compares and matched eight bytes at a time; the bits go out through a 64-bit buffer.
+// computed from the three bytes at once rather than rolled; candidates are compared eight bytes at
+// a time (the first eight, or the eight ending where a longer match must still agree); the bits
+// go out through a 64-bit buffer.
 
 #include "engine/deflate/deflate.h"
 
@@ -217,6 +218,8 @@ class Deflater {
 // Fills the request unless the input ends, so the window holds the same bytes whatever sizes
 // the source happens to deliver.
 size_t Deflater::ReadInput(uint8_t* destination, size_t count) {
+    // Whatever the source writes there, even when it then throws, is cleaned up later.
+    areas_.WindowDirty = std::max(areas_.WindowDirty, size_t(destination + count - window_));
     size_t total = 0;
     while (total < count && !sourceDone_) {
         size_t n = source_.Read(destination + total, count - total);
@@ -229,7 +232,6 @@ size_t Deflater::ReadInput(uint8_t* destination, size_t count) {
     }
     crc_.Update(destination, total);
     inputBytes_ += total;
-    areas_.WindowDirty = std::max(areas_.WindowDirty, size_t(destination + total - window_));
     return total;
 }
 
@@ -480,13 +482,13 @@ DeflateResult Deflater::Run() {
         if (pos_.Lookahead < kMinLookahead) FillWindow();
     }
 
-    if (level_ <= 3)
-        if (fourOnly_)
-            CompressGreedy<true>();
-        else
-            CompressGreedy<false>();
-    else
+    if (fourOnly_) {
+        CompressGreedy<true>();
+    } else if (level_ <= 3) {
+        CompressGreedy<false>();
+    } else {
         CompressLazy();
+    }
     CleanUp();
 
     // The block choice rests on exact prices; a difference here is a bug in the pricing.
