@@ -77,7 +77,7 @@ enum TSkipReason : uint8_t {
     srDamaged = 6,            // the entry's local header or data cannot be read
 };
 
-// What the last read found. Callers that write must refuse anything but Ok/Empty-named-new.
+// What the last read found. A NotAnArchive file is never to be overwritten by an update.
 enum class TArchiveStatus : uint8_t {
     NotRead,       // nothing read yet
     Ok,            // end record and central directory read as stated
@@ -234,10 +234,6 @@ class TqvDeCompress : public TPersistent {
     bool ReadCentralRecords(TStream*& stream, bool useZfc);
     bool AddRecords(std::vector<std::unique_ptr<TZipHeaderInfo>>& Records);
     TZipHeaderInfo* MergeRebuiltEntry(const TZipHeaderInfo& Record);
-    // Where the data of an entry found by the local-header scan ends (descriptor included),
-    // filling sizes and CRC from its data descriptor; -1 when that cannot be told.
-    int64_t LocalEntryEnd(TStream& Stream, TZipHeaderInfo& Entry, int64_t DataStart,
-                          int64_t FileSize);
     // The other volume names a split set may carry (.zNN, the set's own .zip name).
     std::string AlternativeVolumeName(int NextDisk) const;
 
