@@ -14,13 +14,15 @@ namespace {
 
 namespace fs = std::filesystem;
 
+// Made once and never freed: the exit handler that removes it runs after static destructors.
 const std::string& WorkFolder() {
-    static const std::string folder = [] {
-        std::string f = brx::MakeTempFolder(fs::temp_directory_path().string(), "brxfuzz");
+    static const std::string* folder = [] {
+        auto* f =
+            new std::string(brx::MakeTempFolder(fs::temp_directory_path().string(), "brxfuzz"));
         std::atexit([] { fs::remove_all(WorkFolder()); });
         return f;
     }();
-    return folder;
+    return *folder;
 }
 
 // Only the archive and the target folder may be in the work folder afterwards.
