@@ -53,7 +53,8 @@ class BitOutput {
     };
     State Save() const { return {bitBuffer_, bitCount_, next_}; }
     void Restore(const State& s) { bitBuffer_ = s.Bits, bitCount_ = s.Count, next_ = s.Next; }
-    bool NearlyFull(const uint8_t* next) const { return next >= buffer_.data() + kFlushAt; }
+    // Where the item loop hands the buffer over (it may write 8 bytes past it).
+    const uint8_t* FlushPoint() const { return buffer_.data() + kFlushAt; }
 
   private:
     static constexpr size_t kFlushAt = 16384;
