@@ -13,4 +13,11 @@ int RunTest(std::span<char*> args);
 // brx extract ARCHIVE [PATTERN...] [options]: extracts the selected entries.
 int RunExtract(std::span<char*> args);
 
+// brx add ARCHIVE PATH... [options]
+int RunAdd(std::span<char*> args);
+// brx delete ARCHIVE PATTERN...
+int RunDelete(std::span<char*> args);
+// brx comment ARCHIVE [--set TEXT | --from FILE] [--entry NAME]
+int RunComment(std::span<char*> args);
+
 }  // namespace brx::cli

@@ -19,6 +19,9 @@ constexpr Command kCommands[] = {
     {"list", brx::cli::RunList, "list the entries of an archive"},
     {"test", brx::cli::RunTest, "expand the selected entries and check their CRCs"},
     {"extract", brx::cli::RunExtract, "extract the selected entries"},
+    {"add", brx::cli::RunAdd, "add, update or move files into an archive"},
+    {"delete", brx::cli::RunDelete, "delete entries from an archive"},
+    {"comment", brx::cli::RunComment, "show or set the comment of an archive or entry"},
 };
 
 void PrintUsage(std::FILE* out) {

@@ -143,13 +143,13 @@ constexpr std::array<uint8_t, 256> MakeByteReversal() {
 }
 constexpr std::array<uint8_t, 256> kReversedByte = MakeByteReversal();
 
-// Canonical codes from the lengths, stored bit-reversed.
-void AssignCodes(Tree& tree, int maxCode, const std::array<uint16_t, kMaxBits + 1>& blCount) {
+// Canonical codes from the lengths, stored bit-reversed; 0 for unused symbols.
+void AssignCodes(Tree& tree, int elements, const std::array<uint16_t, kMaxBits + 1>& blCount) {
     std::array<unsigned, kMaxBits + 1> next{};
     unsigned code = 0;
     for (int bits = 1; bits <= kMaxBits; ++bits)
         next[bits] = code = (code + blCount[bits - 1]) << 1;
-    for (int n = 0; n <= maxCode; ++n) {
+    for (int n = 0; n < elements; ++n) {
         int len = tree.Len[n];
         unsigned c = len != 0 ? next[len]++ : 0;
         unsigned reversed16 = unsigned(kReversedByte[c & 0xFF] << 8) | kReversedByte[c >> 8];
@@ -251,7 +251,7 @@ void BlockCoder::BuildTree(Tree& tree, int elements, const uint8_t* fixedLength,
     orderStart_ = orderStart;
 
     GenerateBitLengths(tree, elements, fixedLength, extraBits, extraBase, maxLength);
-    AssignCodes(tree, maxCode, blCount_);
+    AssignCodes(tree, elements, blCount_);
 }
 
 // Run-length coding of a code-length sequence, shared by counting and sending: calls
@@ -327,34 +327,28 @@ void BlockCoder::SendTrees(int lcodes, int dcodes, int blcodes) {
     SendLengths(distance_);
 }
 
-// The codes of one block, ready to send: literal and length symbols with the length's extra
-// bits already attached.
+// The codes of one block, ready to send. Symbol: literals by byte, then lengths by length - 3
+// with their extra bits attached, as bits | count << 24. Distance: code | length << 16 |
+// extra-bit count << 24 | base distance - 1 << 32.
 struct ItemCodes {
-    std::array<uint32_t, kLiterals + 1> LiteralBits;
-    std::array<uint8_t, kLiterals + 1> LiteralCount;
-    std::array<uint32_t, 256> LengthBits;  // by length - 3
-    std::array<uint8_t, 256> LengthCount;
-    std::array<uint16_t, kDCodes> DistanceBits;
-    std::array<uint8_t, kDCodes> DistanceCount;
+    std::array<uint32_t, 512> Symbol;
+    std::array<uint64_t, kDCodes> Distance;
 };
 
 template <typename LLen, typename DLen>
 void BlockCoder::SendItems(const uint16_t* lCode, const LLen* lLen, const uint16_t* dCode,
                            const DLen* dLen) {
     ItemCodes c;
-    for (int n = 0; n <= kLiterals; ++n) {
-        c.LiteralBits[n] = lCode[n];
-        c.LiteralCount[n] = uint8_t(lLen[n]);
-    }
+    for (int n = 0; n < kLiterals; ++n) c.Symbol[n] = lCode[n] | uint32_t(lLen[n]) << 24;
     for (unsigned lc = 0; lc < 256; ++lc) {
         unsigned code = kLength.Code[lc];
         unsigned symbol = kLiterals + 1 + code;
-        c.LengthBits[lc] = lCode[symbol] | (uint32_t(lc - kLength.Base[code]) << lLen[symbol]);
-        c.LengthCount[lc] = uint8_t(lLen[symbol] + kExtraLBits[code]);
+        uint32_t bits = lCode[symbol] | (uint32_t(lc - kLength.Base[code]) << lLen[symbol]);
+        c.Symbol[256 + lc] = bits | uint32_t(lLen[symbol] + kExtraLBits[code]) << 24;
     }
     for (int n = 0; n < kDCodes; ++n) {
-        c.DistanceBits[n] = dCode[n];
-        c.DistanceCount[n] = uint8_t(dLen[n]);
+        c.Distance[n] = dCode[n] | uint64_t(dLen[n]) << 16 | uint64_t(kExtraDBits[n]) << 24 |
+                        uint64_t(kDistance.Base[n]) << 32;
     }
 
     // At most 7 bits are held between items and an item adds at most 15 + 5 + 15 + 13 = 48, so
@@ -371,29 +365,29 @@ void BlockCoder::SendItems(const uint16_t* lCode, const LLen* lLen, const uint16
     put(0, 0);  // whole bytes out first, so that fewer than 8 bits are held
 
     const uint32_t* items = items_;
-    for (size_t i = 0; i < lastLit_; ++i) {
+    const size_t itemCount = lastLit_;
+    const uint8_t* flushAt = out_.FlushPoint();
+    for (size_t i = 0; i < itemCount; ++i) {
         uint32_t item = items[i];
         if (item < 256) {
-            put(c.LiteralBits[item], c.LiteralCount[item]);
+            uint32_t e = c.Symbol[item];
+            put(e & 0xFFFFFF, e >> 24);
         } else {
-            unsigned lc = item & 0xFF;
+            uint32_t e = c.Symbol[256 + (item & 0xFF)];
             unsigned dist = (item >> 8) - 1;
-            unsigned code = DistanceCode(dist);
-            uint64_t bits = c.LengthBits[lc];
-            unsigned count = c.LengthCount[lc];
-            bits |= uint64_t(c.DistanceBits[code] |
-                             (uint32_t(dist - kDistance.Base[code]) << c.DistanceCount[code]))
-                    << count;
-            count += c.DistanceCount[code] + kExtraDBits[code];
-            put(bits, count);
+            uint64_t d = c.Distance[DistanceCode(dist)];
+            unsigned dLength = unsigned(d >> 16) & 0xFF;
+            uint64_t dBits = (d & 0xFFFF) | uint64_t(dist - unsigned(d >> 32)) << dLength;
+            unsigned count = e >> 24;
+            put((e & 0xFFFFFF) | dBits << count, count + dLength + (unsigned(d >> 24) & 0xFF));
         }
-        if (out_.NearlyFull(s.Next)) {
+        if (s.Next >= flushAt) {
             out_.Restore(s);
             out_.FlushToSink();
             s = out_.Save();
         }
     }
-    put(c.LiteralBits[kEndBlock], c.LiteralCount[kEndBlock]);
+    put(lCode[kEndBlock], lLen[kEndBlock]);
     out_.Restore(s);
 }
 

@@ -13,11 +13,10 @@
 
 namespace brx::deflate_detail {
 
-// One buffered item: a literal byte (Distance 0) or a match (LengthMinus3, Distance 1..32,768),
-// packed as Distance << 8 | byte.
+// One buffered item: a literal byte (distance 0) or a match (length - 3, distance 1..32,506),
+// packed as distance << 8 | byte. A block ends at 32,767 items at the latest.
 inline constexpr unsigned kItemCapacity = 32768;
 inline constexpr unsigned kMaxItemsPerBlock = kItemCapacity - 1;
-inline constexpr unsigned kMaxMatchesPerBlock = 32768;
 
 // Bits are sent least significant first; whole bytes collect in a buffer handed to the sink.
 class BitOutput {
@@ -53,7 +52,8 @@ class BitOutput {
     };
     State Save() const { return {bitBuffer_, bitCount_, next_}; }
     void Restore(const State& s) { bitBuffer_ = s.Bits, bitCount_ = s.Count, next_ = s.Next; }
-    bool NearlyFull(const uint8_t* next) const { return next >= buffer_.data() + kFlushAt; }
+    // Where the item loop hands the buffer over (it may write 8 bytes past it).
+    const uint8_t* FlushPoint() const { return buffer_.data() + kFlushAt; }
 
   private:
     static constexpr size_t kFlushAt = 16384;

@@ -27,8 +27,9 @@
 // Links[p] = Heads[hash], Heads[hash] = Heads[hash] << 16 | p, and one load yields four
 // candidates whose window bytes are fetched in parallel. The links are those a single link per
 // position would give, so the candidates, their order and the results are the same. The hash is
-// computed from the three bytes at once rather than rolled; candidates are rejected with two 16-bit
-// compares and matched eight bytes at a time; the bits go out through a 64-bit buffer.
+// computed from the three bytes at once rather than rolled; candidates are compared eight bytes at
+// a time (the first eight, or the eight ending where a longer match must still agree); the bits
+// go out through a 64-bit buffer.
 
 #include "engine/deflate/deflate.h"
 
@@ -127,17 +128,22 @@ inline unsigned MatchLength(const uint8_t* a, const uint8_t* b, unsigned limit =
     return std::min(len, limit);
 }
 
-// Drops every position by a window half; those below it become 0 (end of chain).
-void SlidePositions(uint16_t* table, size_t count) {
+// Drops every position (four to a word) by a window half; those below it become 0, the end of
+// every chain.
+void SlidePositions(uint64_t* words, size_t count) {
 #if defined(__SSE2__)
     const __m128i half = _mm_set1_epi16(int16_t(kWindowHalf));
-    for (size_t i = 0; i < count; i += 8) {
-        __m128i* p = reinterpret_cast<__m128i*>(table + i);
+    for (size_t i = 0; i < count; i += 2) {
+        __m128i* p = reinterpret_cast<__m128i*>(words + i);
         _mm_storeu_si128(p, _mm_subs_epu16(_mm_loadu_si128(p), half));
     }
 #else
-    for (size_t i = 0; i < count; ++i)
-        table[i] = uint16_t(table[i] >= kWindowHalf ? table[i] - kWindowHalf : 0);
+    static_assert(kWindowHalf == 0x8000);
+    for (size_t i = 0; i < count; ++i) {
+        uint64_t w = words[i];
+        uint64_t keep = ((w >> 15) & 0x0001000100010001u) * 0x7FFF;
+        words[i] = w & keep;
+    }
 #endif
 }
 
@@ -164,10 +170,11 @@ class Deflater {
     }
     // Inserts the string at position and returns its links: the nearest candidate (0: none) in
     // the low 16 bits. Links past a 0 are left over from older chains and never followed.
+    template <bool kKeepLinks = true>
     uint64_t InsertString(unsigned position) {
         uint64_t& heads = heads_[Hash(window_ + position)];
         uint64_t links = heads;
-        if (keepLinks_) links_[position & kWindowMask] = links;
+        if (kKeepLinks) links_[position & kWindowMask] = links;
         heads = (links << 16) | position;
         return links;
     }
@@ -178,6 +185,8 @@ class Deflater {
     [[gnu::always_inline]] Match LongestMatch(uint64_t links, unsigned strStart,
                                               unsigned prevLength, unsigned matchStart) const;
     void FlushBlock(bool final);
+    Match SearchFour(uint64_t links, unsigned strStart, unsigned matchStart) const;
+    template <bool kFour>
     void CompressGreedy();
     void CompressLazy();
 
@@ -186,8 +195,9 @@ class Deflater {
     uint64_t* links_;
     uint64_t* heads_;
     DeflateConfigRow config_;
-    // A search that never goes past the four candidates of a bucket needs no links.
-    bool keepLinks_ = config_.MaxChain > 4;
+    // Level 1: the search never goes past the four candidates of a bucket, so no links are
+    // kept, and the four are compared at once.
+    const bool fourOnly_ = config_.MaxChain == 4 && config_.NiceLength == 8;
     int level_;
     DeflateSource& source_;
     deflate_detail::BlockCoder coder_;
@@ -208,6 +218,8 @@ class Deflater {
 // Fills the request unless the input ends, so the window holds the same bytes whatever sizes
 // the source happens to deliver.
 size_t Deflater::ReadInput(uint8_t* destination, size_t count) {
+    // Whatever the source writes there, even when it then throws, is cleaned up later.
+    areas_.WindowDirty = std::max(areas_.WindowDirty, size_t(destination + count - window_));
     size_t total = 0;
     while (total < count && !sourceDone_) {
         size_t n = source_.Read(destination + total, count - total);
@@ -220,7 +232,6 @@ size_t Deflater::ReadInput(uint8_t* destination, size_t count) {
     }
     crc_.Update(destination, total);
     inputBytes_ += total;
-    areas_.WindowDirty = std::max(areas_.WindowDirty, size_t(destination + total - window_));
     return total;
 }
 
@@ -233,8 +244,8 @@ void Deflater::FillWindow() {
             pos_.MatchStart -= kWindowHalf;
             pos_.StrStart -= kWindowHalf;
             pos_.BlockStart -= int32_t(kWindowHalf);
-            SlidePositions(reinterpret_cast<uint16_t*>(heads_), 4 * kHashSize);
-            SlidePositions(reinterpret_cast<uint16_t*>(links_), 4 * kWindowHalf);
+            SlidePositions(heads_, kHashSize);
+            if (!fourOnly_) SlidePositions(links_, kWindowHalf);
             free += kWindowHalf;
         }
         if (!endOfInput_) {
@@ -259,9 +270,9 @@ inline Deflater::Match Deflater::LongestMatch(uint64_t links, unsigned strStart,
     const unsigned limit = strStart > kMaxDistance ? strStart - kMaxDistance : 0;
     const unsigned nice = config_.NiceLength;
     unsigned best = prevLength;
-    uint16_t scanEnd = Load16(scan + best - 1);
-    const uint16_t scanStart = Load16(scan);
     const uint64_t scanHead = Load64(scan);
+    // The 8 bytes ending at offset best, once best is 8 or more.
+    uint64_t scanTail = best >= 8 ? Load64(scan + best - 7) : 0;
     // Returns true when the search is over.
     auto examine = [&](unsigned candidate) {
         const uint8_t* match = window + candidate;
@@ -271,8 +282,8 @@ inline Deflater::Match Deflater::LongestMatch(uint64_t links, unsigned strStart,
             uint64_t diff = Load64(match) ^ scanHead;
             len = diff != 0 ? unsigned(std::countr_zero(diff)) >> 3
                             : 8 + MatchLength(scan + 8, match + 8, kMaxMatch - 8);
-        } else if (Load16(match + best - 1) == scanEnd && Load16(match) == scanStart) {
-            // A candidate that can beat best agrees at best-1, best and at the start.
+        } else if (Load64(match + best - 7) == scanTail) {
+            // Only a candidate that agrees up to offset best can beat best.
             len = MatchLength(scan, match);
         } else {
             len = 0;
@@ -281,19 +292,28 @@ inline Deflater::Match Deflater::LongestMatch(uint64_t links, unsigned strStart,
             matchStart = candidate;
             best = len;
             if (len >= nice) return true;
-            scanEnd = Load16(scan + best - 1);
+            if (best >= 8) scanTail = Load64(scan + best - 7);
         }
         return --steps == 0;
     };
+    // Four candidates per word of links; the word of the fourth holds the next four and is
+    // fetched while the current ones are compared.
+    const uint64_t* linkTable = links_;
+    auto nextWord = [&](uint64_t word, unsigned needed) {
+        return steps > needed ? linkTable[(word >> 48) & kWindowMask] : 0;
+    };
+    auto over = [&](uint64_t word, int slot) {
+        unsigned candidate = unsigned(word >> (16 * slot)) & 0xFFFF;
+        return candidate <= limit || examine(candidate);
+    };
     if (examine(unsigned(links & 0xFFFF))) return {best, matchStart};
-    for (int slot = 1;; slot = 0) {
-        // The word of the fourth candidate holds the next four; fetch it early when needed.
-        const uint64_t next = steps > 3 ? links_[(links >> 48) & kWindowMask] : 0;
-        for (; slot < 4; ++slot) {
-            unsigned candidate = unsigned(links >> (16 * slot)) & 0xFFFF;
-            if (candidate <= limit || examine(candidate)) return {best, matchStart};
-        }
+    uint64_t next = nextWord(links, 3);
+    if (over(links, 1) || over(links, 2) || over(links, 3)) return {best, matchStart};
+    for (;;) {
         links = next;
+        next = nextWord(links, 4);
+        if (over(links, 0) || over(links, 1) || over(links, 2) || over(links, 3))
+            return {best, matchStart};
     }
 }
 
@@ -302,19 +322,52 @@ void Deflater::FlushBlock(bool final) {
     coder_.FlushBlock(data, uint32_t(int64_t(pos_.StrStart) - pos_.BlockStart), final);
 }
 
-// The parsing loops work on a local copy of the position (stores into the tables could
-// otherwise alias the members) and hand it back around the rare window fills and flushes.
+// The search of level 1 (greedy, four links, nice length 8) without a branch per candidate: all
+// four candidates are compared at once, then the same winner is picked that the one-by-one
+// search would reach (the first to reach 8 bytes, else the first of the longest).
+inline Deflater::Match Deflater::SearchFour(uint64_t links, unsigned strStart,
+                                            unsigned matchStart) const {
+    const uint8_t* window = window_;
+    const uint8_t* scan = window + strStart;
+    const uint64_t scanHead = Load64(scan);
+    const unsigned limit = strStart > kMaxDistance ? strStart - kMaxDistance : 0;
+    unsigned len[4];
+    unsigned candidate[4];
+    bool reachable = true;  // the first candidate was checked by the caller
+    for (int i = 0; i < 4; ++i) {
+        candidate[i] = unsigned(links >> (16 * i)) & 0xFFFF;
+        if (i > 0) reachable = reachable && candidate[i] > limit;
+        uint64_t diff = Load64(window + candidate[i]) ^ scanHead;
+        unsigned n = diff != 0 ? unsigned(std::countr_zero(diff)) >> 3 : 8;
+        len[i] = reachable ? n : 0;
+    }
+    for (int i = 0; i < 4; ++i) {
+        if (len[i] == 8) {
+            const uint8_t* match = window + candidate[i];
+            return {8 + MatchLength(scan + 8, match + 8, kMaxMatch - 8), candidate[i]};
+        }
+    }
+    unsigned best = kMinMatch - 1;
+    for (int i = 0; i < 4; ++i) {
+        bool longer = len[i] > best;
+        best = longer ? len[i] : best;
+        matchStart = longer ? candidate[i] : matchStart;
+    }
+    return {best, matchStart};
+}
 
+template <bool kFour>
 void Deflater::CompressGreedy() {
     Position p = pos_;
     const unsigned maxInsert = config_.MaxLazy;
     uint64_t links = 0;
     while (p.Lookahead > 0) {
-        if (p.Lookahead >= kMinMatch) links = InsertString(p.StrStart);
+        if (p.Lookahead >= kMinMatch) links = InsertString<!kFour>(p.StrStart);
         const unsigned candidate = unsigned(links & 0xFFFF);
         unsigned len = 0;
         if (candidate != 0 && p.StrStart - candidate <= kMaxDistance) {
-            Match m = LongestMatch(links, p.StrStart, kMinMatch - 1, p.MatchStart);
+            Match m = kFour ? SearchFour(links, p.StrStart, p.MatchStart)
+                            : LongestMatch(links, p.StrStart, kMinMatch - 1, p.MatchStart);
             len = std::min(m.Length, p.Lookahead);
             p.MatchStart = m.Start;
         }
@@ -324,7 +377,7 @@ void Deflater::CompressGreedy() {
                                          int32_t(p.StrStart) - p.BlockStart);
             p.Lookahead -= len;
             if (len <= maxInsert) {
-                for (unsigned i = 1; i < len; ++i) links = InsertString(++p.StrStart);
+                for (unsigned i = 1; i < len; ++i) links = InsertString<!kFour>(++p.StrStart);
                 ++p.StrStart;
             } else {
                 p.StrStart += len;
@@ -429,10 +482,13 @@ DeflateResult Deflater::Run() {
         if (pos_.Lookahead < kMinLookahead) FillWindow();
     }
 
-    if (level_ <= 3)
-        CompressGreedy();
-    else
+    if (fourOnly_) {
+        CompressGreedy<true>();
+    } else if (level_ <= 3) {
+        CompressGreedy<false>();
+    } else {
         CompressLazy();
+    }
     CleanUp();
 
     // The block choice rests on exact prices; a difference here is a bug in the pricing.
