@@ -1,5 +1,7 @@
 // Deflate compression speed and size against zlib (raw deflate, same level) and libdeflate.
-// usage: bench_deflate [CORPUS_DIR=/tmp/corpus/mixed] [LEVELS=1,6,9]
+// usage: cmake --build build --target bench_deflate
+//        build/bench/bench_deflate [CORPUS_DIR=/tmp/corpus/mixed] [LEVELS=1,6,9]
+// (the corpus comes from ../shared/bench/make-corpus.sh /tmp/corpus)
 // Every file is read into memory first; each engine compresses each file as one entry, one run,
 // the engines taking turns file by file. Times are CPU times of the benchmark thread.
 // Prints per level: time and size per engine, and our speed and size relative to each peer

@@ -9,23 +9,15 @@
 #include <string>
 
 #include "engine/decompress/decompress.h"
-#include "platform/tempfile.h"
 
 namespace {
 
-// One folder per process, removed at exit.
-struct WorkFolder {
-    std::string path =
-        brx::MakeTempFolder(std::filesystem::temp_directory_path().string(), "brxfuzz");
-    ~WorkFolder() {
-        std::error_code ec;
-        std::filesystem::remove_all(path, ec);
-    }
-};
-
-const std::string& WorkPath() {
-    static WorkFolder folder;
-    return folder.path;
+// One input file per process, removed after every run, so an ended run leaves nothing behind.
+std::string InputPath(const char* extension) {
+    static const std::string stem =
+        (std::filesystem::temp_directory_path() / ("brxfuzz-" + std::to_string(::getpid())))
+            .string();
+    return stem + extension;
 }
 
 }  // namespace
@@ -34,7 +26,7 @@ uint64_t g_readDirectorySink = 0;
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     // A name ending in ".exe" moves the rebuild's start to 14,000.
-    std::string path = WorkPath() + (size % 5 == 4 ? "/input.exe" : "/input.zip");
+    std::string path = InputPath(size % 5 == 4 ? ".exe" : ".zip");
     {
         std::ofstream out(path, std::ios::binary | std::ios::trunc);
         out.write(reinterpret_cast<const char*>(data), std::streamsize(size));

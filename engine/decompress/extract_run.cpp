@@ -220,9 +220,16 @@ bool TExtractRun::ReadLocalHeader(const TZipHeaderInfo& entry, int64_t& dataOffs
 bool TExtractRun::LocateTarget(const TEntryTarget& target, const std::string& targetName,
                                bool renamed, TLocation& location, std::string& error) {
     if (!renamed) {
-        auto folder = target_->OpenFolder(target.Folders, true, error);
-        if (!folder) return false;
-        location = {std::move(*folder), target.FileName};
+        if (!cachedFolder_.Valid() || cachedFolders_ != target.Folders) {
+            cachedFolder_.Reset();
+            auto folder = target_->OpenFolder(target.Folders, true, error);
+            if (!folder) return false;
+            cachedFolder_ = std::move(*folder);
+            cachedFolders_ = target.Folders;
+        }
+        location.Folder = cachedFolder_.Get();
+        location.Owned.Reset();
+        location.Leaf = target.FileName;
         return true;
     }
     // A handler chose another name. Inside the target folder the stored-name rules still hold;
@@ -247,7 +254,9 @@ bool TExtractRun::LocateTarget(const TEntryTarget& target, const std::string& ta
     }
     auto folder = OpenTrustedFolder(path.parent_path().string(), true, error);
     if (!folder) return false;
-    location = {std::move(*folder), leaf};
+    location.Owned = std::move(*folder);
+    location.Folder = location.Owned.Get();
+    location.Leaf = leaf;
     return true;
 }
 
@@ -271,7 +280,7 @@ bool TExtractRun::PasswordAccepted(int index, const TZipHeaderInfo& entry, uint3
 
 bool TExtractRun::MayOverwrite(int index, const TZipHeaderInfo& entry, TLocation& location,
                                std::string& targetName) {
-    auto existing = ProbeTarget(location.Folder.Get(), location.Leaf);
+    auto existing = ProbeTarget(location.Folder, location.Leaf);
     if (!existing || engine_.OverwriteMode == Always) return true;
     std::string reason;
     bool replace = false;
@@ -311,7 +320,7 @@ std::optional<TTempTarget> TExtractRun::CreateTarget(int index, const TZipHeader
                                                      const TLocation& location,
                                                      const std::string& targetName) {
     std::string error;
-    if (auto existing = ProbeTarget(location.Folder.Get(), location.Leaf)) {
+    if (auto existing = ProbeTarget(location.Folder, location.Leaf)) {
         if (S_ISDIR(existing->st_mode))
             error = "a folder of that name is in the way";
         else if (S_ISREG(existing->st_mode) && !(existing->st_mode & S_IWUSR) &&
@@ -319,7 +328,7 @@ std::optional<TTempTarget> TExtractRun::CreateTarget(int index, const TZipHeader
             error = "the existing file is read-only";
     }
     std::optional<TTempTarget> temp;
-    if (error.empty()) temp = TTempTarget::Create(location.Folder.Get(), error);
+    if (error.empty()) temp = TTempTarget::Create(location.Folder, error);
     if (!temp) Skip(srCreateError, targetName, index, error, entry.UncompressedSize);
     return temp;
 }

@@ -34,7 +34,8 @@ class TExtractRun {
   private:
     // An open folder and the name of the target in it.
     struct TLocation {
-        TUniqueFd Folder;
+        int Folder = -1;  // Owned's, or the run's cached folder
+        TUniqueFd Owned;
         std::string Leaf;
     };
     enum class TStep { Done, Retry };
@@ -65,6 +66,9 @@ class TExtractRun {
     TqvDeCompress& engine_;
     bool testOnly_;
     std::optional<TTargetFolder> target_;
+    // The folder of the last file: archives list a folder's files together, so it is opened once.
+    std::vector<std::string> cachedFolders_;
+    TUniqueFd cachedFolder_;
     Expander expander_;
     mode_t createdMode_ = 0644;
     int count_ = 0;

@@ -143,13 +143,13 @@ constexpr std::array<uint8_t, 256> MakeByteReversal() {
 }
 constexpr std::array<uint8_t, 256> kReversedByte = MakeByteReversal();
 
-// Canonical codes from the lengths, stored bit-reversed.
-void AssignCodes(Tree& tree, int maxCode, const std::array<uint16_t, kMaxBits + 1>& blCount) {
+// Canonical codes from the lengths, stored bit-reversed; 0 for unused symbols.
+void AssignCodes(Tree& tree, int elements, const std::array<uint16_t, kMaxBits + 1>& blCount) {
     std::array<unsigned, kMaxBits + 1> next{};
     unsigned code = 0;
     for (int bits = 1; bits <= kMaxBits; ++bits)
         next[bits] = code = (code + blCount[bits - 1]) << 1;
-    for (int n = 0; n <= maxCode; ++n) {
+    for (int n = 0; n < elements; ++n) {
         int len = tree.Len[n];
         unsigned c = len != 0 ? next[len]++ : 0;
         unsigned reversed16 = unsigned(kReversedByte[c & 0xFF] << 8) | kReversedByte[c >> 8];
@@ -251,7 +251,7 @@ void BlockCoder::BuildTree(Tree& tree, int elements, const uint8_t* fixedLength,
     orderStart_ = orderStart;
 
     GenerateBitLengths(tree, elements, fixedLength, extraBits, extraBase, maxLength);
-    AssignCodes(tree, maxCode, blCount_);
+    AssignCodes(tree, elements, blCount_);
 }
 
 // Run-length coding of a code-length sequence, shared by counting and sending: calls
@@ -365,8 +365,9 @@ void BlockCoder::SendItems(const uint16_t* lCode, const LLen* lLen, const uint16
     put(0, 0);  // whole bytes out first, so that fewer than 8 bits are held
 
     const uint32_t* items = items_;
+    const size_t itemCount = lastLit_;
     const uint8_t* flushAt = out_.FlushPoint();
-    for (size_t i = 0; i < lastLit_; ++i) {
+    for (size_t i = 0; i < itemCount; ++i) {
         uint32_t item = items[i];
         if (item < 256) {
             uint32_t e = c.Symbol[item];

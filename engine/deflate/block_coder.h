@@ -13,11 +13,10 @@
 
 namespace brx::deflate_detail {
 
-// One buffered item: a literal byte (Distance 0) or a match (LengthMinus3, Distance 1..32,768),
-// packed as Distance << 8 | byte.
+// One buffered item: a literal byte (distance 0) or a match (length - 3, distance 1..32,506),
+// packed as distance << 8 | byte. A block ends at 32,767 items at the latest.
 inline constexpr unsigned kItemCapacity = 32768;
 inline constexpr unsigned kMaxItemsPerBlock = kItemCapacity - 1;
-inline constexpr unsigned kMaxMatchesPerBlock = 32768;
 
 // Bits are sent least significant first; whole bytes collect in a buffer handed to the sink.
 class BitOutput {

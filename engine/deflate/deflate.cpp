@@ -27,8 +27,9 @@
 // Links[p] = Heads[hash], Heads[hash] = Heads[hash] << 16 | p, and one load yields four
 // candidates whose window bytes are fetched in parallel. The links are those a single link per
 // position would give, so the candidates, their order and the results are the same. The hash is
-// computed from the three bytes at once rather than rolled; candidates are rejected with two 16-bit
-// compares and matched eight bytes at a time; the bits go out through a 64-bit buffer.
+// computed from the three bytes at once rather than rolled; candidates are compared eight bytes at
+// a time (the first eight, or the eight ending where a longer match must still agree); the bits
+// go out through a 64-bit buffer.
 
 #include "engine/deflate/deflate.h"
 
@@ -169,10 +170,11 @@ class Deflater {
     }
     // Inserts the string at position and returns its links: the nearest candidate (0: none) in
     // the low 16 bits. Links past a 0 are left over from older chains and never followed.
+    template <bool kKeepLinks = true>
     uint64_t InsertString(unsigned position) {
         uint64_t& heads = heads_[Hash(window_ + position)];
         uint64_t links = heads;
-        if (keepLinks_) links_[position & kWindowMask] = links;
+        if (kKeepLinks) links_[position & kWindowMask] = links;
         heads = (links << 16) | position;
         return links;
     }
@@ -193,8 +195,9 @@ class Deflater {
     uint64_t* links_;
     uint64_t* heads_;
     DeflateConfigRow config_;
-    // A search that never goes past the four candidates of a bucket needs no links.
-    bool keepLinks_ = config_.MaxChain > 4;
+    // Level 1: the search never goes past the four candidates of a bucket, so no links are
+    // kept, and the four are compared at once.
+    const bool fourOnly_ = config_.MaxChain == 4 && config_.NiceLength == 8;
     int level_;
     DeflateSource& source_;
     deflate_detail::BlockCoder coder_;
@@ -215,6 +218,8 @@ class Deflater {
 // Fills the request unless the input ends, so the window holds the same bytes whatever sizes
 // the source happens to deliver.
 size_t Deflater::ReadInput(uint8_t* destination, size_t count) {
+    // Whatever the source writes there, even when it then throws, is cleaned up later.
+    areas_.WindowDirty = std::max(areas_.WindowDirty, size_t(destination + count - window_));
     size_t total = 0;
     while (total < count && !sourceDone_) {
         size_t n = source_.Read(destination + total, count - total);
@@ -227,7 +232,6 @@ size_t Deflater::ReadInput(uint8_t* destination, size_t count) {
     }
     crc_.Update(destination, total);
     inputBytes_ += total;
-    areas_.WindowDirty = std::max(areas_.WindowDirty, size_t(destination + total - window_));
     return total;
 }
 
@@ -241,7 +245,7 @@ void Deflater::FillWindow() {
             pos_.StrStart -= kWindowHalf;
             pos_.BlockStart -= int32_t(kWindowHalf);
             SlidePositions(heads_, kHashSize);
-            if (keepLinks_) SlidePositions(links_, kWindowHalf);
+            if (!fourOnly_) SlidePositions(links_, kWindowHalf);
             free += kWindowHalf;
         }
         if (!endOfInput_) {
@@ -358,7 +362,7 @@ void Deflater::CompressGreedy() {
     const unsigned maxInsert = config_.MaxLazy;
     uint64_t links = 0;
     while (p.Lookahead > 0) {
-        if (p.Lookahead >= kMinMatch) links = InsertString(p.StrStart);
+        if (p.Lookahead >= kMinMatch) links = InsertString<!kFour>(p.StrStart);
         const unsigned candidate = unsigned(links & 0xFFFF);
         unsigned len = 0;
         if (candidate != 0 && p.StrStart - candidate <= kMaxDistance) {
@@ -373,7 +377,7 @@ void Deflater::CompressGreedy() {
                                          int32_t(p.StrStart) - p.BlockStart);
             p.Lookahead -= len;
             if (len <= maxInsert) {
-                for (unsigned i = 1; i < len; ++i) links = InsertString(++p.StrStart);
+                for (unsigned i = 1; i < len; ++i) links = InsertString<!kFour>(++p.StrStart);
                 ++p.StrStart;
             } else {
                 p.StrStart += len;
@@ -478,13 +482,13 @@ DeflateResult Deflater::Run() {
         if (pos_.Lookahead < kMinLookahead) FillWindow();
     }
 
-    if (level_ <= 3)
-        if (config_.MaxChain == 4 && config_.NiceLength == 8)
-            CompressGreedy<true>();
-        else
-            CompressGreedy<false>();
-    else
+    if (fourOnly_) {
+        CompressGreedy<true>();
+    } else if (level_ <= 3) {
+        CompressGreedy<false>();
+    } else {
         CompressLazy();
+    }
     CleanUp();
 
     // The block choice rests on exact prices; a difference here is a bug in the pricing.

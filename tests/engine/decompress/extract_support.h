@@ -153,13 +153,13 @@ inline void MakePyZip(const fs::path& archive, const std::vector<TPyEntry>& entr
         json += "]}";
     }
     json += "]";
-    fs::path spec = archive.string() + ".json";
-    WriteFile(spec, json);
+    fs::path description = archive.string() + ".json";
+    WriteFile(description, json);
     static const char* kScript = R"(
 import json, sys, zipfile
-spec = json.load(open(sys.argv[2]))
+entries = json.load(open(sys.argv[2]))
 with zipfile.ZipFile(sys.argv[1], "w") as z:
-    for e in spec:
+    for e in entries:
         info = zipfile.ZipInfo("x", tuple(e["date"]))
         info.filename = e["name"]
         info.orig_filename = e["name"]
@@ -169,8 +169,8 @@ with zipfile.ZipFile(sys.argv[1], "w") as z:
             info.external_attr = (0o100000 | e["mode"]) << 16
         z.writestr(info, bytes.fromhex(e["data"]))
 )";
-    int rc = RunProgram({"python3", "-c", kScript, archive.string(), spec.string()});
-    fs::remove(spec);
+    int rc = RunProgram({"python3", "-c", kScript, archive.string(), description.string()});
+    fs::remove(description);
     if (rc != 0) std::abort();
 }
 
