@@ -87,7 +87,12 @@ void Configure(TqvCompress& z, const AddOptions& o) {
     }
     z.Recurse = o.recurse;
     z.AddDirEntriesOnRecurse = true;
-    z.ExcludeList = o.exclude;
+    // A pattern with a folder is matched against whole paths: a relative one starts here.
+    for (const std::string& pattern : o.exclude) {
+        bool relativeFolder =
+            pattern.find('/') != std::string::npos && pattern[0] != '/' && pattern[0] != '*';
+        z.ExcludeList.push_back(relativeFolder ? fs::absolute(pattern).string() : pattern);
+    }
     z.NoCompressList = o.store;
     z.Dispose = o.move;
     z.DoProcessMessages = false;
@@ -128,6 +133,7 @@ int RunAdd(std::span<char*> args) {
                                bool&) {
             progress.Clear();
             if (reason == srNoOverwrite) {
+                if (name.back() == '/') return;  // the same folder met twice: nothing lost
                 std::fprintf(stderr, "brx add: %s: an entry of that name was just added; skipped\n",
                              name.c_str());
             } else {

@@ -13,13 +13,6 @@ std::string NamePart(const std::string& path) {
     return path.substr(path.find_last_of('/') + 1);
 }
 
-bool SameFile(const std::string& a, const std::string& b) {
-    struct stat sa {
-    }, sb{};
-    return ::stat(a.c_str(), &sa) == 0 && ::stat(b.c_str(), &sb) == 0 && sa.st_dev == sb.st_dev &&
-           sa.st_ino == sb.st_ino;
-}
-
 struct TWildcard {
     std::string folder;
     std::string mask;
@@ -55,7 +48,10 @@ bool TUpdateRun::Excluded(const std::string& cleanName) const {
 }
 
 bool TUpdateRun::IsArchiveItself(const std::string& cleanName) const {
-    return cleanName == CleanSourcePath(ArchiveName) || SameFile(cleanName, ArchiveName);
+    if (cleanName == ArchiveIdentity.clean) return true;
+    struct stat st {};
+    return ArchiveIdentity.exists && ::stat(cleanName.c_str(), &st) == 0 &&
+           st.st_dev == ArchiveIdentity.device && st.st_ino == ArchiveIdentity.inode;
 }
 
 void TUpdateRun::AppendSource(const std::string& cleanName, uint64_t size) {
@@ -67,6 +63,11 @@ void TUpdateRun::AppendSource(const std::string& cleanName, uint64_t size) {
 
 void TUpdateRun::ExpandFilesList() {
     TotalBytes = BytesDone = 0;
+    struct stat archive {};
+    ArchiveIdentity.clean = CleanSourcePath(ArchiveName);
+    ArchiveIdentity.exists = ::stat(ArchiveName.c_str(), &archive) == 0;
+    ArchiveIdentity.device = archive.st_dev;
+    ArchiveIdentity.inode = archive.st_ino;
     std::vector<std::string> wildcards;
     const std::string& root = PathRule.RootDir;
     // With freshen only files that have an entry are taken.

@@ -86,6 +86,11 @@ struct TUpdateRun {
     void PrepareDeletePatterns();
     bool Excluded(const std::string& cleanName) const;
     bool IsArchiveItself(const std::string& cleanName) const;
+    struct {
+        std::string clean;
+        bool exists = false;
+        uint64_t device = 0, inode = 0;
+    } ArchiveIdentity;  // taken once: a walk may meet many files
     void AppendSource(const std::string& cleanName, uint64_t size);
 
     // existing_entries.cpp

@@ -41,7 +41,9 @@ uint64_t TFolderVolumeProvider::FreeSpace(int disk) {
     return std::min(room, free);
 }
 
-std::string TFolderVolumeProvider::ReadLabel(int disk) { return GetVolumeLabel(DiskFolder(disk)); }
+std::string TFolderVolumeProvider::ReadLabel(int disk) {
+    return GetVolumeLabel(DiskFolder(disk));
+}
 
 void TFolderVolumeProvider::WriteLabel(int disk, const std::string& label) {
     if (!SetVolumeLabel(DiskFolder(disk), label))

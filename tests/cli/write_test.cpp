@@ -103,9 +103,14 @@ INSTANTIATE_TEST_SUITE_P(
                     PathCase{"--paths full", {"/src/sub/one.txt", "/src/text.txt"}}));
 
 TEST_F(BrxWrite, ExcludeStoreFreshenAndMove) {
-    ASSERT_EQ(Brx("add a.zip src -r --exclude '*.tmp' --store '*.txt'", dir.path()).status, 0);
+    ASSERT_EQ(Brx("add a.zip src -r --exclude '*.tmp' --exclude 'src/sub/one*' --store '*.txt'",
+                  dir.path())
+                  .status,
+              0);
     PyListing py = PyZip(zip);
     EXPECT_FALSE(py.Find("src/sub/skip.tmp"));
+    EXPECT_FALSE(py.Find("src/sub/one.txt"));
+    EXPECT_TRUE(py.Find("src/sub/"));
     ASSERT_TRUE(py.Find("src/text.txt"));
     EXPECT_EQ(py.Find("src/text.txt")->method, 0u);
     EXPECT_EQ(py.Find("src/data.csv")->method, 8u);
