@@ -17,14 +17,19 @@ struct Command {
 constexpr Command kCommands[] = {
     // Commands register here: {"list", brx::cli::RunList, "..."},
     {"list", brx::cli::RunList, "list the entries of an archive"},
-    {"", nullptr, ""},
+    {"test", brx::cli::RunTest, "expand the selected entries and check their CRCs"},
+    {"extract", brx::cli::RunExtract, "extract the selected entries"},
+    {"add", brx::cli::RunAdd, "add, update or move files into an archive"},
+    {"delete", brx::cli::RunDelete, "delete entries from an archive"},
+    {"comment", brx::cli::RunComment, "show or set the comment of an archive or entry"},
 };
 
 void PrintUsage(std::FILE* out) {
     std::fprintf(out, "usage: brx COMMAND ARCHIVE [options]\n\ncommands:\n");
     for (const Command& c : kCommands) {
-        if (c.run) std::fprintf(out, "  %-8.*s %.*s\n", int(c.name.size()), c.name.data(),
-                                int(c.summary.size()), c.summary.data());
+        if (c.run)
+            std::fprintf(out, "  %-8.*s %.*s\n", int(c.name.size()), c.name.data(),
+                         int(c.summary.size()), c.summary.data());
     }
     std::fprintf(out, "\n  brx COMMAND --help   options of one command\n  brx --version\n");
 }

@@ -59,8 +59,7 @@ std::optional<std::string> TTerminal::ReadLine() {
     for (;;) {
         char c;
         ssize_t n = ::read(fd_, &c, 1);
-        if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) {
+        if (n <= 0) {  // an interrupt counts as the end of input: the safe answer
             if (line.empty()) return std::nullopt;
             break;
         }
@@ -77,7 +76,6 @@ std::optional<std::string> TTerminal::Ask(const std::string& question) {
 }
 
 std::optional<std::string> TTerminal::ReadPassword(const std::string& prompt) {
-    Say(prompt);
     struct termios saved;
     bool haveTermios = ::tcgetattr(fd_, &saved) == 0;
     struct sigaction oldInt, oldTerm, oldQuit, restore = {};
@@ -94,9 +92,11 @@ std::optional<std::string> TTerminal::ReadPassword(const std::string& prompt) {
         quiet.c_lflag |= ECHONL;
         ::tcsetattr(fd_, TCSAFLUSH, &quiet);
     }
+    // Echo goes off before the prompt shows, so nothing typed after it can be echoed or dropped.
+    Say(prompt);
     std::optional<std::string> line = ReadLine();
     if (haveTermios) {
-        ::tcsetattr(fd_, TCSAFLUSH, &saved);
+        ::tcsetattr(fd_, TCSANOW, &saved);
         gEchoFd = -1;
         ::sigaction(SIGINT, &oldInt, nullptr);
         ::sigaction(SIGTERM, &oldTerm, nullptr);

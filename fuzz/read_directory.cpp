@@ -9,25 +9,24 @@
 #include <string>
 
 #include "engine/decompress/decompress.h"
-#include "platform/tempfile.h"
 
 namespace {
 
-const std::string& WorkFolder() {
-    static const std::string folder = [] {
-        std::string f =
-            brx::MakeTempFolder(std::filesystem::temp_directory_path().string(), "brxfuzz");
-        std::atexit([] { std::filesystem::remove_all(WorkFolder()); });
-        return f;
-    }();
-    return folder;
+// One input file per process, removed after every run, so an ended run leaves nothing behind.
+std::string InputPath(const char* extension) {
+    static const std::string stem =
+        (std::filesystem::temp_directory_path() / ("brxfuzz-" + std::to_string(::getpid())))
+            .string();
+    return stem + extension;
 }
 
 }  // namespace
 
+uint64_t g_readDirectorySink = 0;
+
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     // A name ending in ".exe" moves the rebuild's start to 14,000.
-    std::string path = WorkFolder() + (size % 5 == 4 ? "/input.exe" : "/input.zip");
+    std::string path = InputPath(size % 5 == 4 ? ".exe" : ".zip");
     {
         std::ofstream out(path, std::ios::binary | std::ios::trunc);
         out.write(reinterpret_cast<const char*>(data), std::streamsize(size));
@@ -52,7 +51,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
             if (zip.Count() > 0)
                 sum += zip.FileName(0).size() + zip.Directory(zip.Count() - 1).size();
         }
-        if (sum == 1) std::abort();  // keeps the reads from being optimised away
+        g_readDirectorySink += sum;  // keeps the reads from being optimised away
     } catch (const brx::EBrxError&) {
         // Refusing a bad archive with an error is the expected outcome.
     }

@@ -71,9 +71,13 @@ enum TSkipReason : uint8_t {
     srNoOverwrite = 1,
     srOpenError = 2,
     srCreateError = 3,
+    // Extraction also reports these, each with SkipDetail saying why in words.
+    srUnsafeName = 4,         // the stored name would lead out of the target folder
+    srUnsupportedMethod = 5,  // a compression method this engine cannot expand
+    srDamaged = 6,            // the entry's local header or data cannot be read
 };
 
-// What the last read found. Callers that write must refuse anything but Ok/Empty-named-new.
+// What the last read found. A NotAnArchive file is never to be overwritten by an update.
 enum class TArchiveStatus : uint8_t {
     NotRead,       // nothing read yet
     Ok,            // end record and central directory read as stated
@@ -202,6 +206,12 @@ class TqvDeCompress : public TPersistent {
     // Extracts the entries selected by FilesList/DoAll; returns the number extracted with a
     // matching CRC plus the folder entries visited.
     int UnZip();
+    // Expands the entries selected by FilesList/DoAll and checks their CRCs without writing
+    // anything; fires the extraction events with FName the stored name ("/" separated).
+    // Returns the number of entries that passed.
+    int TestZip();
+    // Why the entry last reported by OnSkippingFile or OnBadCRC was not extracted, in words.
+    std::string SkipDetail;
 
     // ---- building blocks (the writer and extraction call them) ----
     void OpenArchive();
@@ -224,10 +234,6 @@ class TqvDeCompress : public TPersistent {
     bool ReadCentralRecords(TStream*& stream, bool useZfc);
     bool AddRecords(std::vector<std::unique_ptr<TZipHeaderInfo>>& Records);
     TZipHeaderInfo* MergeRebuiltEntry(const TZipHeaderInfo& Record);
-    // Where the data of an entry found by the local-header scan ends (descriptor included),
-    // filling sizes and CRC from its data descriptor; -1 when that cannot be told.
-    int64_t LocalEntryEnd(TStream& Stream, TZipHeaderInfo& Entry, int64_t DataStart,
-                          int64_t FileSize);
     // The other volume names a split set may carry (.zNN, the set's own .zip name).
     std::string AlternativeVolumeName(int NextDisk) const;
 
@@ -260,6 +266,7 @@ class TqvDeCompress : public TPersistent {
     std::string statusMessage_;
 
   private:
+    friend class TExtractRun;
     bool scannedLocal_ = false;
 };
 

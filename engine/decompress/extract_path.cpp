@@ -51,16 +51,20 @@ bool CleanComponents(std::string_view path, std::vector<std::string>& out, std::
     return true;
 }
 
-bool StartsWithFolder(std::string_view s, std::string_view prefix) {
-    if (prefix.size() > s.size()) return false;
+// The length of the folder prefix of s named by prefix (letter case ignored, "/" and "\" alike,
+// trailing separators of the prefix optional), or 0 when s does not begin with that folder.
+size_t FolderPrefixLength(std::string_view s, std::string_view prefix) {
+    while (!prefix.empty() && IsSeparator(prefix.back())) prefix.remove_suffix(1);
+    if (prefix.empty() || prefix.size() > s.size()) return 0;
     for (size_t i = 0; i < prefix.size(); ++i) {
         char a = s[i], b = prefix[i];
         if (IsSeparator(a) && IsSeparator(b)) continue;
         if (std::tolower(static_cast<unsigned char>(a)) !=
             std::tolower(static_cast<unsigned char>(b)))
-            return false;
+            return 0;
     }
-    return true;
+    if (prefix.size() == s.size()) return s.size();
+    return IsSeparator(s[prefix.size()]) ? prefix.size() + 1 : 0;
 }
 
 }  // namespace
@@ -82,8 +86,7 @@ TEntryTarget BuildEntryTarget(std::string_view directory, std::string_view fileN
                               bool recreateDirs, std::string_view rootDir) {
     TEntryTarget target;
     if (recreateDirs && !directory.empty()) {
-        if (!rootDir.empty() && StartsWithFolder(directory, rootDir))
-            directory.remove_prefix(rootDir.size());
+        directory.remove_prefix(FolderPrefixLength(directory, rootDir));
         if (!CleanComponents(directory, target.Folders, target.SkipReason)) return target;
     }
     if (fileName.empty()) return target;

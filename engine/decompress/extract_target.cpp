@@ -160,6 +160,18 @@ TTempTarget::TTempTarget(TTempTarget&& other) noexcept
     other.done_ = true;
 }
 
+TTempTarget& TTempTarget::operator=(TTempTarget&& other) noexcept {
+    if (this != &other) {
+        Discard();
+        dirFd_ = other.dirFd_;
+        fd_ = std::move(other.fd_);
+        tempName_ = std::move(other.tempName_);
+        done_ = other.done_;
+        other.done_ = true;
+    }
+    return *this;
+}
+
 TTempTarget::~TTempTarget() {
     Discard();
 }

@@ -68,7 +68,7 @@ class TTempTarget {
     static std::optional<TTempTarget> Create(int dirFd, std::string& error);
 
     TTempTarget(TTempTarget&& other) noexcept;
-    TTempTarget& operator=(TTempTarget&&) = delete;
+    TTempTarget& operator=(TTempTarget&& other) noexcept;
     ~TTempTarget();
 
     int Fd() const { return fd_.Get(); }

@@ -164,7 +164,7 @@ void TqvDeCompress::ReadDirectory(TStream& Stream) {
             ResetArchive();
             archiveName_ = name;
             status_ = TArchiveStatus::NotAnArchive;
-            statusMessage_ = why + ", and no local header was found";
+            statusMessage_ = why + ", and no entry could be rebuilt from local headers";
             return;
         }
         stream = ZipStream.get();

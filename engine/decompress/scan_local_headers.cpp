@@ -36,49 +36,75 @@ bool Matches(const uint8_t* p, Wanted wanted) {
            (p[2] == 7 && p[3] == 8);
 }
 
-// The first position at or after From where the wanted signature starts, or -1.
-int64_t FindSignature(TStream& stream, int64_t from, int64_t size, Wanted wanted,
-                      bool processMessages) {
-    constexpr size_t kBlock = kMessageInterval;
-    constexpr size_t kLook = 6;  // bytes a match needs
-    uint8_t block[kBlock + kLook];
-    for (int64_t at = from; at + 4 <= size; at += kBlock) {
+// The bytes of one block of the file, kept between searches so that many short searches in
+// the same region (signatures close together) read it once.
+struct ScanWindow {
+    static constexpr size_t kBlock = size_t(kMessageInterval);
+    static constexpr size_t kLook = 6;  // bytes a match needs
+    int64_t start = -1;
+    size_t size = 0;
+    uint8_t bytes[kBlock + kLook];
+
+    bool Holds(int64_t at) const {
+        return start >= 0 && at >= start && at < start + int64_t(kBlock);
+    }
+    void Load(TStream& stream, int64_t at) {
         stream.Seek(at, soBeginning);
-        size_t n = stream.Read(block, sizeof block);
-        if (n < 4) return -1;
-        if (n < sizeof block) std::memset(block + n, 0, sizeof block - n);
-        size_t limit = std::min(n, kBlock);
-        for (size_t i = 0; i < limit; ++i) {
-            const void* hit = std::memchr(block + i, 'P', limit - i);
-            if (!hit) break;
-            i = size_t(static_cast<const uint8_t*>(hit) - block);
-            if (i + 4 <= n && Matches(block + i, wanted)) return at + int64_t(i);
+        size = stream.Read(bytes, sizeof bytes);
+        std::memset(bytes + size, 0, sizeof bytes - size);
+        start = at;
+    }
+};
+
+// The first position at or after From where the wanted signature starts, or -1.
+int64_t FindSignature(TStream& stream, ScanWindow& window, int64_t from, int64_t fileSize,
+                      Wanted wanted, bool processMessages) {
+    for (int64_t at = from; at + 4 <= fileSize;) {
+        if (!window.Holds(at)) {
+            window.Load(stream, at);
+            if (processMessages) ProcessMessages();
         }
-        if (processMessages) ProcessMessages();
+        size_t n = window.size;
+        size_t limit = std::min(n, ScanWindow::kBlock);
+        for (size_t i = size_t(at - window.start); i < limit; ++i) {
+            const void* hit = std::memchr(window.bytes + i, 'P', limit - i);
+            if (!hit) break;
+            i = size_t(static_cast<const uint8_t*>(hit) - window.bytes);
+            if (i + 4 <= n && Matches(window.bytes + i, wanted)) return window.start + int64_t(i);
+        }
+        if (n < 4) return -1;
+        at = window.start + int64_t(ScanWindow::kBlock);
     }
     return -1;
 }
 
-bool ReadAt(TStream& stream, int64_t at, uint8_t* bytes, size_t count) {
+// Count bytes at At, from the window when it holds them (a seek would drop the stream's buffer).
+bool ReadAt(TStream& stream, const ScanWindow& window, int64_t at, uint8_t* bytes, size_t count) {
+    if (window.start >= 0 && at >= window.start &&
+        at + int64_t(count) <= window.start + int64_t(window.size)) {
+        std::memcpy(bytes, window.bytes + (at - window.start), count);
+        return true;
+    }
     stream.Seek(at, soBeginning);
     return stream.Read(bytes, count) == count;
 }
 
-}  // namespace
-
-int64_t TqvDeCompress::LocalEntryEnd(TStream& Stream, TZipHeaderInfo& Entry, int64_t DataStart,
-                                     int64_t FileSize) {
+// Where the data of an entry found by the scan ends (descriptor included), filling sizes and CRC
+// from its data descriptor; -1 when that cannot be told.
+int64_t LocalEntryEnd(TStream& Stream, ScanWindow& Window, TZipHeaderInfo& Entry, int64_t DataStart,
+                      int64_t FileSize, bool ProcessMessages) {
     uint8_t d[16];
     if (!Entry.HasDataDescriptor() || Entry.CompressedSize != 0) {
         int64_t end = DataStart + Entry.CompressedSize;
         if (!Entry.HasDataDescriptor()) return end;
-        bool signed_ = ReadAt(Stream, end, d, 4) && Get32(d) == kDataDescriptorSignature;
+        bool signed_ = ReadAt(Stream, Window, end, d, 4) && Get32(d) == kDataDescriptorSignature;
         return end + (signed_ ? 16 : 12);
     }
     for (int64_t from = DataStart;;) {
-        int64_t at = FindSignature(Stream, from, FileSize, Wanted::AnySignature, DoProcessMessages);
+        int64_t at =
+            FindSignature(Stream, Window, from, FileSize, Wanted::AnySignature, ProcessMessages);
         if (at < 0) return -1;
-        if (ReadAt(Stream, at, d, 16) && Get32(d) == kDataDescriptorSignature) {
+        if (ReadAt(Stream, Window, at, d, 16) && Get32(d) == kDataDescriptorSignature) {
             if (Get32(d + 8) == uint64_t(at - DataStart)) {
                 Entry.CRC32 = Get32(d + 4);
                 Entry.CompressedSize = Get32(d + 8);
@@ -88,7 +114,7 @@ int64_t TqvDeCompress::LocalEntryEnd(TStream& Stream, TZipHeaderInfo& Entry, int
             from = at + 1;  // the bytes happen to occur inside the data
             continue;
         }
-        if (at - 12 >= DataStart && ReadAt(Stream, at - 12, d, 12) &&
+        if (at - 12 >= DataStart && ReadAt(Stream, Window, at - 12, d, 12) &&
             Get32(d + 4) == uint64_t(at - 12 - DataStart)) {
             Entry.CRC32 = Get32(d);
             Entry.CompressedSize = Get32(d + 4);
@@ -98,6 +124,8 @@ int64_t TqvDeCompress::LocalEntryEnd(TStream& Stream, TZipHeaderInfo& Entry, int
         return -1;
     }
 }
+
+}  // namespace
 
 bool TqvDeCompress::ScanLocalHeaders() {
     if (scannedLocal_ || !ZipStream) return false;
@@ -112,10 +140,12 @@ bool TqvDeCompress::ScanLocalHeaders() {
                    [](unsigned char c) { return c >= 'a' && c <= 'z' ? c - 32 : c; });
     int64_t pos = ext == ".EXE" ? kSelfExtractorStubSize : 0;
 
+    auto window = std::make_unique<ScanWindow>();
     std::vector<std::unique_ptr<TZipHeaderInfo>> found;
     int64_t end = pos;
     while (found.size() < kMaxRebuiltEntries) {
-        int64_t at = FindSignature(stream, pos, size, Wanted::LocalHeader, DoProcessMessages);
+        int64_t at =
+            FindSignature(stream, *window, pos, size, Wanted::LocalHeader, DoProcessMessages);
         if (at < 0) break;
         auto entry = std::make_unique<TZipHeaderInfo>();
         entry->OEMConvert = OEMConvert;
@@ -125,7 +155,7 @@ bool TqvDeCompress::ScanLocalHeaders() {
             continue;
         }
         int64_t dataStart = at + entry->LocalHeaderSize();
-        int64_t next = LocalEntryEnd(stream, *entry, dataStart, size);
+        int64_t next = LocalEntryEnd(stream, *window, *entry, dataStart, size, DoProcessMessages);
         if (next < 0) {
             pos = at + 1;
             continue;

@@ -1,0 +1,165 @@
+// brx add: adds, updates, replaces or freshens files in an archive (a new one when it does not
+// exist yet), optionally encrypted, split into volumes, or moving the files into it.
+#include <signal.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+#include "cli/commands.h"
+#include "cli/terminal.h"
+#include "cli/write_options.h"
+#include "engine/compress/qv_compress.h"
+#include "engine/stream/wildcard.h"
+
+namespace brx::cli {
+namespace {
+
+namespace fs = std::filesystem;
+
+void PrintAddUsage(std::FILE* out) {
+    std::fprintf(
+        out,
+        "usage: brx add ARCHIVE PATH... [-r] [--level 0-9] [--action update|replace|freshen]\n"
+        "               [--paths none|full|relative] [--root DIR] [--exclude PATTERN]...\n"
+        "               [--store PATTERN]... [--password-file FILE] [--split SIZE] [--move]\n"
+        "  Adds files, folders (-r: with their contents) and wildcards to ARCHIVE.\n"
+        "  --action   update (default): files newer than their entries and new files;\n"
+        "             replace: every file; freshen: only files newer than their entries\n"
+        "  --paths    relative (default, to --root or the current folder), full, none\n"
+        "  --exclude  never add files matching PATTERN; --store: store them uncompressed\n"
+        "  --password-file  encrypt with the first line of FILE\n"
+        "  --split    write a new archive in volumes of SIZE bytes (k, m, g suffixes)\n"
+        "  --move     delete each file once its content is in the archive\n"
+        "  Exit status: 0 success, 1 failure, 2 wrong usage.\n");
+}
+
+bool WantsHelp(std::span<char*> args) {
+    for (char* a : args)
+        if (std::string_view(a) == "--help" || std::string_view(a) == "-h") return true;
+    return false;
+}
+
+// The first line of the file, without its line end.
+std::string ReadPasswordFile(const std::string& name) {
+    std::ifstream in(name, std::ios::binary);
+    if (!in) throw EBrxError("cannot read the password file \"" + name + "\"");
+    std::string line;
+    std::getline(in, line);
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+    if (line.empty()) throw EBrxError("the password file \"" + name + "\" holds no password");
+    return line;
+}
+
+// PATHs as the engine's file list: absolute, a folder as a folder entry (and its contents
+// with -r), a wildcard searched in subfolders with -r.
+std::vector<std::string> FileListOf(const AddOptions& o) {
+    std::vector<std::string> list;
+    for (const std::string& path : o.paths) {
+        std::string absolute = fs::absolute(path).string();
+        std::error_code ec;
+        if (HasWildcards(path)) {
+            list.push_back((o.recurse ? ">" : "|") + absolute);
+        } else if (fs::is_directory(absolute, ec)) {
+            if (absolute.back() != '/') absolute += '/';
+            list.push_back(absolute);
+            if (o.recurse) list.push_back(">" + absolute + "*");
+        } else {
+            list.push_back(absolute);
+        }
+    }
+    return list;
+}
+
+void Configure(TqvCompress& z, const AddOptions& o) {
+    z.SetZipName(o.archive);
+    z.PackLevel = o.level;
+    z.ZipAction = o.action == AddAction::Replace   ? zaReplace
+                  : o.action == AddAction::Freshen ? zaFreshen
+                                                   : zaUpdate;
+    if (o.pathMode == PathMode::Relative) {
+        z.SetRelativePaths(true);
+        z.SetRootDir(fs::absolute(o.root.empty() ? "." : o.root).lexically_normal().string());
+    } else {
+        z.SetStorePaths(o.pathMode == PathMode::Full);
+    }
+    z.Recurse = o.recurse;
+    z.AddDirEntriesOnRecurse = true;
+    // A pattern with a folder is matched against whole paths: a relative one starts here.
+    for (const std::string& pattern : o.exclude) {
+        bool relativeFolder =
+            pattern.find('/') != std::string::npos && pattern[0] != '/' && pattern[0] != '*';
+        z.ExcludeList.push_back(relativeFolder ? fs::absolute(pattern).string() : pattern);
+    }
+    z.NoCompressList = o.store;
+    z.Dispose = o.move;
+    z.DoProcessMessages = false;
+    if (!o.passwordFile.empty()) z.Password = ReadPasswordFile(o.passwordFile);
+    if (o.splitSize) {
+        z.SetMultiMode(mmBlocks);
+        z.MultiZipInfo.FirstBlockSize = z.MultiZipInfo.BlockSize = int64_t(o.splitSize);
+    }
+    z.FilesList() = FileListOf(o);
+}
+
+}  // namespace
+
+int RunAdd(std::span<char*> args) {
+    if (WantsHelp(args)) {
+        PrintAddUsage(stdout);
+        return 0;
+    }
+    AddOptions o;
+    if (std::string error = ParseAddOptions(args, o); !error.empty()) {
+        std::fprintf(stderr, "brx add: %s\n", error.c_str());
+        PrintAddUsage(stderr);
+        return 2;
+    }
+    ::signal(SIGXFSZ, SIG_IGN);  // a file size limit is a write error, not the end
+    TProgressLine progress;
+    int problems = 0;
+    std::string current;
+    try {
+        TqvCompress z;
+        Configure(z, o);
+        z.OnNoSuchFile = [&](TqvCompress&, const std::string& name) {
+            progress.Clear();
+            std::fprintf(stderr, "brx add: no such file: %s\n", name.c_str());
+            ++problems;
+        };
+        z.OnSkippingFile = [&](TqvDeCompress&, TSkipReason reason, const std::string& name, int,
+                               bool&) {
+            progress.Clear();
+            if (reason == srNoOverwrite) {
+                if (name.back() == '/') return;  // the same folder met twice: nothing lost
+                std::fprintf(stderr, "brx add: %s: an entry of that name was just added; skipped\n",
+                             name.c_str());
+            } else {
+                std::fprintf(stderr, "brx add: cannot read %s; skipped\n", name.c_str());
+                ++problems;
+            }
+        };
+        z.OnStartZip = [&](TqvCompress&, const std::string& name, TZipHeaderInfo&, bool&) {
+            current = name;
+        };
+        z.OnTotalPercentDone = [&](TqvDeCompress&, int percent) {
+            progress.Show(percent, current);
+        };
+        z.ZipFiles();
+        progress.Clear();
+    } catch (const std::exception& e) {
+        progress.Clear();
+        std::fprintf(stderr, "brx add: %s\n", e.what());
+        return 1;
+    }
+    if (problems) {
+        std::fprintf(stderr, "brx add: %d name%s could not be added\n", problems,
+                     problems == 1 ? "" : "s");
+        return 1;
+    }
+    return 0;
+}
+
+}  // namespace brx::cli

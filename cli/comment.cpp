@@ -1,0 +1,94 @@
+// brx comment: shows or sets the comment of an archive or of one entry.
+#include <signal.h>
+
+#include <cstdio>
+#include <fstream>
+#include <iostream>
+#include <iterator>
+#include <string>
+
+#include "cli/commands.h"
+#include "cli/write_options.h"
+#include "engine/compress/qv_compress.h"
+#include "platform/codepage.h"
+
+namespace brx::cli {
+namespace {
+
+void PrintCommentUsage(std::FILE* out) {
+    std::fprintf(out,
+                 "usage: brx comment ARCHIVE [--set TEXT | --from FILE] [--entry NAME]\n"
+                 "  Prints the comment of ARCHIVE, or of its entry NAME (folders separated by\n"
+                 "  \"/\"); --set or --from (\"-\": standard input) replace it.\n"
+                 "  Exit status: 0 success, 1 failure, 2 wrong usage.\n");
+}
+
+std::string ReadAll(const std::string& name) {
+    if (name == "-")
+        return {std::istreambuf_iterator<char>(std::cin), std::istreambuf_iterator<char>()};
+    std::ifstream in(name, std::ios::binary);
+    if (!in) throw EBrxError("cannot read \"" + name + "\"");
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+// The index of the entry stored as `name`, or -1.
+int FindEntry(const TqvCompress& z, const std::string& name) {
+    for (int i = 0; i < z.Count(); ++i) {
+        std::string full = z.Entry(i).FullName();
+        for (char& c : full)
+            if (c == '\\') c = '/';
+        if (full == name) return i;
+    }
+    return -1;
+}
+
+}  // namespace
+
+int RunComment(std::span<char*> args) {
+    for (char* a : args)
+        if (std::string_view(a) == "--help" || std::string_view(a) == "-h") {
+            PrintCommentUsage(stdout);
+            return 0;
+        }
+    CommentOptions o;
+    if (std::string error = ParseCommentOptions(args, o); !error.empty()) {
+        std::fprintf(stderr, "brx comment: %s\n", error.c_str());
+        PrintCommentUsage(stderr);
+        return 2;
+    }
+    ::signal(SIGXFSZ, SIG_IGN);
+    try {
+        TqvCompress z;
+        z.SetZipName(o.archive);
+        z.DoProcessMessages = false;
+        z.ReadZip();
+        if (z.ArchiveStatus() == TArchiveStatus::NotAnArchive)
+            throw EBrxError("\"" + o.archive + "\" is not a readable archive");
+        int index = -1;
+        if (o.entry) {
+            index = FindEntry(z, *o.entry);
+            if (index < 0) throw EBrxError("no entry named \"" + *o.entry + "\"");
+        }
+        if (!o.setText && !o.fromFile) {
+            std::string text = index < 0 ? z.ZipComment() : z.FileComment(index);
+            uint16_t flags = index < 0 ? 0 : z.Entry(index).Flags;
+            uint8_t host = index < 0 ? 3 : z.Entry(index).HostSystem();
+            text = DecodeStoredName(text, flags, host);
+            std::fwrite(text.data(), 1, text.size(), stdout);
+            if (!text.empty() && text.back() != '\n') std::fputc('\n', stdout);
+            return 0;
+        }
+        std::string text = o.setText ? *o.setText : ReadAll(*o.fromFile);
+        if (index < 0)
+            z.SetZipComment(text);
+        else
+            z.SetFileComment(index, text);
+        z.SaveChangedArchive();
+    } catch (const std::exception& e) {
+        std::fprintf(stderr, "brx comment: %s\n", e.what());
+        return 1;
+    }
+    return 0;
+}
+
+}  // namespace brx::cli

@@ -1,0 +1,56 @@
+// brx delete: removes the entries matching names or wildcards from an archive.
+#include <signal.h>
+
+#include <cstdio>
+#include <string>
+
+#include "cli/commands.h"
+#include "cli/write_options.h"
+#include "engine/compress/qv_compress.h"
+
+namespace brx::cli {
+namespace {
+
+void PrintDeleteUsage(std::FILE* out) {
+    std::fprintf(
+        out,
+        "usage: brx delete ARCHIVE PATTERN...\n"
+        "  Deletes the entries of ARCHIVE whose stored name is PATTERN (folders\n"
+        "  separated by \"/\"); a wildcard without \"/\" matches the name part, with \"/\"\n"
+        "  the whole stored name (\"*\", \"?\", \"<a-z>\"; letter case ignored).\n"
+        "  Exit status: 0 deleted, 1 failure or nothing matched, 2 wrong usage.\n");
+}
+
+}  // namespace
+
+int RunDelete(std::span<char*> args) {
+    for (char* a : args)
+        if (std::string_view(a) == "--help" || std::string_view(a) == "-h") {
+            PrintDeleteUsage(stdout);
+            return 0;
+        }
+    DeleteOptions o;
+    if (std::string error = ParseDeleteOptions(args, o); !error.empty()) {
+        std::fprintf(stderr, "brx delete: %s\n", error.c_str());
+        PrintDeleteUsage(stderr);
+        return 2;
+    }
+    ::signal(SIGXFSZ, SIG_IGN);
+    try {
+        TqvCompress z;
+        z.SetZipName(o.archive);
+        z.DoProcessMessages = false;
+        z.FilesList() = o.patterns;
+        int deleted = z.DeleteMatchingEntries();
+        if (deleted == 0) {
+            std::fprintf(stderr, "brx delete: no entry matches\n");
+            return 1;
+        }
+    } catch (const std::exception& e) {
+        std::fprintf(stderr, "brx delete: %s\n", e.what());
+        return 1;
+    }
+    return 0;
+}
+
+}  // namespace brx::cli

@@ -1,0 +1,248 @@
+// brx test and brx extract: the engine's extraction run with terminal answers and reports.
+#include <csignal>
+#include <cstdio>
+#include <memory>
+#include <string>
+
+#include "cli/commands.h"
+#include "cli/extract_options.h"
+#include "cli/terminal.h"
+#include "engine/decompress/decompress.h"
+
+namespace brx::cli {
+namespace {
+
+volatile std::sig_atomic_t gInterrupted = 0;
+
+void OnInterrupt(int) {
+    gInterrupted = 1;
+}
+
+constexpr const char* kTestUsage = "usage: brx test ARCHIVE [PATTERN...] [--password-file FILE]\n";
+constexpr const char* kExtractUsage =
+    "usage: brx extract ARCHIVE [PATTERN...] [-d DIR] [--junk-paths] [--root PREFIX]\n"
+    "                   [--overwrite ask|always|never|newer|older] [--password-file FILE]\n";
+
+TUZOverwriteMode ToOverwriteMode(TOverwriteChoice choice) {
+    switch (choice) {
+        case TOverwriteChoice::Always:
+            return Always;
+        case TOverwriteChoice::Never:
+            return Never;
+        case TOverwriteChoice::Newer:
+            return ifNewer;
+        case TOverwriteChoice::Older:
+            return ifOlder;
+        case TOverwriteChoice::Ask:
+            break;
+    }
+    return Prompt;
+}
+
+// Stored names are kept with "\" in memory; people know them with "/".
+std::string Shown(std::string name) {
+    for (char& c : name)
+        if (c == '\\') c = '/';
+    return Printable(name);
+}
+
+class TExtractSession {
+  public:
+    TExtractSession(const TExtractOptions& options, bool extracting)
+        : options_(options), extracting_(extracting), terminal_(TTerminal::Open()) {}
+
+    int Run();
+
+  private:
+    bool Prepare();
+    void Connect();
+    void Fail(const std::string& name, const std::string& why);
+    void Say(const char* format, const std::string& a, const std::string& b = {});
+
+    const TExtractOptions& options_;
+    bool extracting_;
+    std::unique_ptr<TTerminal> terminal_;
+    TProgressLine progress_;
+    TqvDeCompress engine_;
+    std::string currentName_;
+    bool havePassword_ = false;
+    bool overwriteAll_ = false;
+    bool overwriteNone_ = false;
+    int failures_ = 0;
+};
+
+void TExtractSession::Say(const char* format, const std::string& a, const std::string& b) {
+    progress_.Clear();
+    std::fprintf(stderr, format, a.c_str(), b.c_str());
+}
+
+void TExtractSession::Fail(const std::string& name, const std::string& why) {
+    ++failures_;
+    if (extracting_) {
+        Say("brx: %s: %s\n", name, why);
+    } else {
+        progress_.Clear();
+        std::printf("FAILED  %s: %s\n", name.c_str(), why.c_str());
+    }
+}
+
+bool TExtractSession::Prepare() {
+    if (options_.PasswordFile) {
+        std::string error;
+        if (!ReadPasswordFile(*options_.PasswordFile, engine_.Password, error)) {
+            Say("brx: %s%s\n", error);
+            return false;
+        }
+        havePassword_ = true;
+    }
+    engine_.SetZipName(options_.Archive);
+    engine_.IncompleteZipMode = izAssumeBad;
+    engine_.DoProcessMessages = false;
+    std::vector<std::string> patterns;
+    for (std::string pattern : options_.Patterns) {
+        for (char& c : pattern)
+            if (c == '/') c = '\\';
+        patterns.push_back(pattern);
+    }
+    engine_.SetFilesList(patterns);
+    engine_.DoAll = patterns.empty();
+    if (extracting_) {
+        engine_.SetDestDir(options_.DestDir);
+        engine_.RecreateDirs = !options_.JunkPaths;
+        engine_.SetRootDir(options_.Root);
+        engine_.OverwriteMode = ToOverwriteMode(options_.Overwrite);
+    }
+    return true;
+}
+
+void TExtractSession::Connect() {
+    engine_.OnStartUnZip = [this](TqvDeCompress&, int, std::string& name, bool&) {
+        if (gInterrupted) throw EUserCanceled("interrupted");
+        currentName_ = name;
+        progress_.Show(0, Printable(name));
+    };
+    engine_.OnTotalPercentDone = [this](TqvDeCompress&, int percent) {
+        if (gInterrupted) throw EUserCanceled("interrupted");
+        progress_.Show(percent, Printable(currentName_));
+    };
+    engine_.OnEndUnZip = [this](TqvDeCompress&, int, const std::string& name) {
+        if (extracting_) return;
+        progress_.Clear();
+        std::printf("OK      %s\n", Printable(name).c_str());
+    };
+    engine_.OnBadCRC = [this](TqvDeCompress& e, uint32_t calc, uint32_t stored, int index) {
+        char crcs[64];
+        std::snprintf(crcs, sizeof crcs, " (CRC %08x, recorded %08x)", calc, stored);
+        Fail(Shown(e.Entry(index).FullName()), e.SkipDetail + crcs);
+    };
+    engine_.OnSkippingFile = [this](TqvDeCompress& e, TSkipReason reason, const std::string& name,
+                                    int, bool&) {
+        std::string why = e.SkipDetail.empty() ? "skipped" : e.SkipDetail;
+        if (reason == srBadPassword && !havePassword_ && !terminal_)
+            why = "encrypted, and no password given (no --password-file and no terminal)";
+        bool storedName = reason != srNoOverwrite && reason != srCreateError;
+        Fail(storedName ? Shown(name) : Printable(name), "skipped: " + why);
+    };
+    if (terminal_ && !havePassword_) {
+        engine_.OnBadPassword = [this](TqvDeCompress& e, int index, std::string& password) {
+            progress_.Clear();
+            auto answer =
+                terminal_->ReadPassword("Password for " + Shown(e.Entry(index).FullName()) + ": ");
+            if (answer && !answer->empty()) password = *answer;
+        };
+    }
+    engine_.OnPromptForOverwrite = [this](TqvDeCompress& e, bool& overwrite, int,
+                                          std::string& name) {
+        e.SkipDetail = "the target exists (no terminal to ask)";
+        if (overwriteAll_ || overwriteNone_ || !terminal_) {
+            overwrite = overwriteAll_;
+            return;
+        }
+        progress_.Clear();
+        for (;;) {
+            auto answer =
+                terminal_->Ask("Replace " + Printable(name) + "? [y]es, [n]o, [A]ll, [N]one: ");
+            if (!answer) return;
+            if (*answer == "y" || *answer == "yes") overwrite = true;
+            if (*answer == "A") overwriteAll_ = overwrite = true;
+            if (*answer == "N") overwriteNone_ = true;
+            if (*answer == "y" || *answer == "yes" || *answer == "n" || *answer == "no" ||
+                *answer == "A" || *answer == "N")
+                return;
+        }
+    };
+}
+
+int TExtractSession::Run() {
+    if (!Prepare()) return 1;
+    Connect();
+    std::string archive = Printable(options_.Archive);
+    try {
+        engine_.ReadZip();
+        if (engine_.ArchiveStatus() == TArchiveStatus::NotAnArchive) {
+            Say("brx: %s: not a readable ZIP archive: %s\n", archive, engine_.StatusMessage());
+            return 1;
+        }
+        if (engine_.ArchiveStatus() == TArchiveStatus::Damaged) {
+            Say("brx: %s: the archive is damaged: %s\n", archive, engine_.StatusMessage());
+            ++failures_;
+        }
+        int selected = 0;
+        engine_.OnStartUnZipInfo = [&](TqvDeCompress&, int numFiles, int64_t, bool&) {
+            selected = numFiles;
+        };
+        int done = extracting_ ? engine_.UnZip() : engine_.TestZip();
+        progress_.Clear();
+        if (selected == 0 && !options_.Patterns.empty()) {
+            Say("brx: %s: no entry matches the patterns given%s\n", archive);
+            return 1;
+        }
+        if (extracting_) {
+            std::printf("%d of %d entries extracted to %s\n", done, selected,
+                        Printable(options_.DestDir.empty() ? "." : options_.DestDir).c_str());
+        } else {
+            std::printf("%d entries tested: %d OK, %d failed\n", selected, done, selected - done);
+        }
+    } catch (const std::exception& e) {
+        progress_.Clear();
+        Say("brx: %s: %s\n", archive, e.what());
+        return 1;
+    }
+    return failures_ == 0 ? 0 : 1;
+}
+
+int RunSession(std::span<char*> args, bool extracting) {
+    TExtractOptions options;
+    std::string error;
+    const char* usage = extracting ? kExtractUsage : kTestUsage;
+    if (!ParseExtractOptions(args, extracting, options, error)) {
+        std::fprintf(stderr, "brx %s: %s\n%s", extracting ? "extract" : "test", error.c_str(),
+                     usage);
+        return 2;
+    }
+    if (options.Help) {
+        std::fputs(usage, stdout);
+        return 0;
+    }
+    struct sigaction action = {}, oldInt, oldTerm;
+    action.sa_handler = OnInterrupt;
+    sigemptyset(&action.sa_mask);
+    sigaction(SIGINT, &action, &oldInt);
+    sigaction(SIGTERM, &action, &oldTerm);
+    int status = TExtractSession(options, extracting).Run();
+    sigaction(SIGINT, &oldInt, nullptr);
+    sigaction(SIGTERM, &oldTerm, nullptr);
+    return status;
+}
+
+}  // namespace
+
+int RunTest(std::span<char*> args) {
+    return RunSession(args, false);
+}
+
+int RunExtract(std::span<char*> args) {
+    return RunSession(args, true);
+}
+
+}  // namespace brx::cli

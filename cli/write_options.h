@@ -1,0 +1,53 @@
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <span>
+#include <string>
+#include <vector>
+
+// Options of the commands that write archives: add, delete, comment. Each parser returns an
+// empty string when the arguments are valid, else the one-line usage error.
+namespace brx::cli {
+
+enum class AddAction { Update, Replace, Freshen };
+enum class PathMode { None, Full, Relative };
+
+struct AddOptions {
+    std::string archive;
+    std::vector<std::string> paths;
+    bool recurse = false;
+    int level = 6;
+    AddAction action = AddAction::Update;
+    PathMode pathMode = PathMode::Relative;
+    std::string root;  // empty: the current folder
+    std::vector<std::string> exclude;
+    std::vector<std::string> store;
+    std::string passwordFile;
+    uint64_t splitSize = 0;  // 0: one file
+    bool move = false;
+};
+
+struct DeleteOptions {
+    std::string archive;
+    std::vector<std::string> patterns;
+};
+
+struct CommentOptions {
+    std::string archive;
+    std::optional<std::string> setText;
+    std::optional<std::string> fromFile;
+    std::optional<std::string> entry;
+};
+
+std::string ParseAddOptions(std::span<char*> args, AddOptions& out);
+std::string ParseDeleteOptions(std::span<char*> args, DeleteOptions& out);
+std::string ParseCommentOptions(std::span<char*> args, CommentOptions& out);
+
+// "1457600", "64k", "10M", "1g" (binary multiples); nullopt when malformed or zero.
+std::optional<uint64_t> ParseSize(const std::string& text);
+
+// Smallest volume of a split set: a volume must hold at least a few headers.
+inline constexpr uint64_t kMinSplitSize = 64 * 1024;
+
+}  // namespace brx::cli

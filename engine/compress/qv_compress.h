@@ -1,0 +1,118 @@
+#pragma once
+
+// TqvCompress: the writing half of the archive engine. One operation, the update run, writes a
+// whole archive in one pass: a new archive, or a rewritten copy of an existing one in which
+// entries are replaced, kept or deleted and new files are appended. ZipFiles,
+// DeleteMatchingEntries and SaveChangedArchive are built on it.
+//
+// An existing archive is never changed in place: the new one is written to a temporary file
+// beside it, synced, and renamed over it only when the run succeeded. The format is 32-bit
+// without ZIP64; what it cannot hold is refused with ESizeLimitError.
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/decompress/decompress.h"
+
+namespace brx {
+
+class TVolumeProvider;
+struct TUpdateRun;
+
+enum TZipAction : uint8_t { zaUpdate = 0, zaReplace = 1, zaFreshen = 2 };
+enum TUpdateAction : uint8_t { uaReplacing = 0, uaKeeping = 1 };
+
+// Split output.
+struct TMultiZipInfo {
+    int64_t BlockSize = 1457600;
+    int64_t FirstBlockSize = 1457600;
+    int64_t SaveOnFirstDisk = 0;  // bytes to keep free on the first volume
+    bool SaveZipInfoOnFirstDisk = false;
+    TMultiMode MultiMode = mmNone;
+    bool CheckDiskLabels = true;
+    bool WriteDiskLabels = true;
+};
+
+class TqvCompress : public TqvDeCompress {
+  public:
+    TqvCompress();
+    ~TqvCompress() override;
+    const char* ClassName() const override { return "TqvCompress"; }
+
+    // ---- properties ----
+    int PackLevel = 6;  // 0 stores every file; 1 to 9 is the Deflate level
+    bool Recurse = false;
+    bool Dispose = false;  // delete the source files whose content is in the new archive
+    TZipAction ZipAction = zaUpdate;
+    TMultiZipInfo MultiZipInfo;
+    bool Store83Names = false;            // no short names here: has no effect
+    std::string TempPath;                 // for the temporary data of split output
+    bool SkipIfArchiveBitNotSet = false;  // the archive bit counts as set: no effect
+    bool ResetArchiveBitOnZip = false;    // no archive bit to reset: no effect
+    std::vector<std::string> ExcludeList;
+    std::vector<std::string> NoCompressList;
+    bool AddDirEntriesOnRecurse = false;
+    // Spanned output: where disk N is. Null: disk N is the folder "diskN" beside ZipName.
+    TVolumeProvider* VolumeProvider = nullptr;
+
+    bool StorePaths() const { return storePaths_; }
+    bool RelativePaths() const { return relativePaths_; }
+    bool StoreVolumes() const { return storeVolumes_; }
+    void SetStorePaths(bool Value);     // false also clears StoreVolumes and RelativePaths
+    void SetRelativePaths(bool Value);  // true also sets StorePaths and Recurse
+    void SetStoreVolumes(bool Value);   // true also sets StorePaths; no drives here
+
+    void SetZipName(const std::string& Value) override;
+    bool CheckVolumeLabel() const override { return MultiZipInfo.CheckDiskLabels; }
+    void SetCheckVolumeLabel(bool Value) override;
+    TMultiMode MultiMode() const override { return MultiZipInfo.MultiMode; }
+    void SetMultiMode(TMultiMode Value) override;
+
+    // ---- events (sender first; reference parameters are answers) ----
+    std::function<void(TqvCompress& Sender, const std::string& FName)> OnRecursingFile;
+    std::function<void(TqvCompress& Sender, const std::string& FName)> OnNoSuchFile;
+    std::function<void(TqvCompress& Sender, TUpdateAction UDAction, int FileIndex)> OnUpdate;
+    std::function<void(TqvCompress& Sender, const std::string& FName, bool& Skip)> OnDeleteEntry;
+    std::function<void(TqvCompress& Sender, int NumFiles, int64_t TotalBytes,
+                       TEndCentral& EndCentralRecord, bool& StopNow)>
+        OnStartZipInfo;
+    std::function<void(TqvCompress& Sender, const std::string& FName, TZipHeaderInfo& ZipHeader,
+                       bool& Skip)>
+        OnStartZip;
+    std::function<void(TqvCompress& Sender, const std::string& FName, int64_t UncompressedSize,
+                       int64_t CompressedSize, int64_t CurrentZipSize)>
+        OnEndZip;
+    // Replaces the built-in encryption of written data (in place, Length bytes).
+    std::function<void(TqvCompress& Sender, uint8_t* Buffer, size_t Length,
+                       const std::string& Password)>
+        OnEncrypt;
+    std::function<void(TqvCompress& Sender, int DiskNum)> OnPrepareNextDisk;
+    std::function<void(TqvCompress& Sender, const std::string& FName, bool& Skip)> OnDisposeFile;
+    std::function<void(TqvCompress& Sender, int FileCount)> OnZipComplete;
+
+    // ---- operations ----
+    // Adds, replaces, freshens or updates the files named in FilesList; returns the number of
+    // files written (added or replaced) and fires OnZipComplete with it.
+    int ZipFiles();
+    // FilesList holds name patterns; rewrites the archive without the matching entries and
+    // returns how many were deleted.
+    int DeleteMatchingEntries();
+    // Rewrites the archive when a comment was changed; otherwise does nothing.
+    void SaveChangedArchive();
+    // Another writer's settings and the handlers of its writing events (not its archive).
+    void Assign(const TPersistent& Source) override;
+    void AssignWriter(const TqvCompress& Source);
+
+  private:
+    friend struct TUpdateRun;
+    int RunUpdate(bool deleteMode);
+
+    bool storePaths_ = false;
+    bool relativePaths_ = false;
+    bool storeVolumes_ = false;
+};
+
+}  // namespace brx

@@ -1,0 +1,197 @@
+// Where the bytes go: one file that replaces the archive when complete, or the volumes of a
+// split set (blocks of a fixed size, or disks that a volume provider supplies). Also the
+// central directory and the configuration file of a split set.
+#include <unistd.h>
+
+#include <algorithm>
+
+#include "engine/compress/size_limits.h"
+#include "engine/compress/update_run.h"
+#include "engine/compress/volume_names.h"
+#include "engine/compress/volume_provider.h"
+
+namespace brx {
+namespace {
+
+constexpr size_t kVolumeCopyBlock = 16 * 1024;
+
+}  // namespace
+
+void TUpdateRun::OpenOutput() {
+    NewEntries = std::make_unique<TSortedZip>(dmError);
+    NewEntries->SortMode = ByNone;
+    NameIndex.clear();
+    if (!Split) {
+        Replacement = std::make_unique<TReplacementFile>(ArchiveName);
+        Out.Open(Replacement->TakeFile());
+        return;
+    }
+    StartFirstVolume();
+}
+
+int64_t TUpdateRun::FirstDiskReserve() const {
+    const TMultiZipInfo& info = Z.MultiZipInfo;
+    if (!info.SaveZipInfoOnFirstDisk) return info.SaveOnFirstDisk;
+    int64_t perName = PathRule.StorePaths ? 83 : 58;
+    return int64_t(Files.size()) * perName + info.SaveOnFirstDisk + NewEnd.CommentLength + 2070;
+}
+
+void TUpdateRun::StartFirstVolume() {
+    Volume = 0;
+    std::string path;
+    if (Z.MultiMode() == mmBlocks) {
+        path = BlockVolumeName(ArchiveName, 1);
+        VolumeRoom = Z.MultiZipInfo.FirstBlockSize;
+    } else {
+        Provider = Z.VolumeProvider;
+        if (!Provider) {
+            OwnProvider = std::make_unique<TFolderVolumeProvider>(FolderOf(ArchiveName));
+            Provider = OwnProvider.get();
+        }
+        if (!Provider->PromptForDisk(1)) throw EUserCanceled("No disk for the archive.");
+        path = Provider->VolumePath(1, ArchiveName);
+        ::unlink(path.c_str());
+        VolumeRoom = int64_t(Provider->FreeSpace(1)) - FirstDiskReserve();
+    }
+    Out.Open(File(path, FileMode::CreateExclusive));
+    VolumeFiles.push_back(path);
+}
+
+int64_t TUpdateRun::RoomLeft() {
+    return VolumeRoom - Out.Position();
+}
+
+void TUpdateRun::NewVolume() {
+    const bool span = Z.MultiMode() == mmSpan;
+    if (span && Z.MultiZipInfo.WriteDiskLabels)
+        Provider->WriteLabel(Volume + 1, SpanDiskLabel(Volume + 1));
+    ClosedVolumeBytes += Out.Position();
+    Out.Close();
+    std::string path;
+    if (!span) {
+        path = BlockVolumeName(ArchiveName, Volume + 2);
+        ++Volume;
+        VolumeRoom = Z.MultiZipInfo.BlockSize;
+    } else {
+        if (!Provider->PromptForDisk(Volume + 2))
+            throw EUserCanceled("No disk " + std::to_string(Volume + 2) + " for the archive.");
+        path = Provider->VolumePath(Volume + 2, ArchiveName);
+        ++Volume;
+        ::unlink(path.c_str());
+        VolumeRoom = int64_t(Provider->FreeSpace(Volume + 1));
+    }
+    if (Volume > 0xFFFE) throw ESizeLimitError("too many volumes");
+    if (Z.OnPrepareNextDisk) Z.OnPrepareNextDisk(Z, Volume + 1);
+    Out.Open(File(path, FileMode::CreateExclusive));
+    VolumeFiles.push_back(path);
+}
+
+void TUpdateRun::EnsureRoom(int64_t bytes, bool strict) {
+    auto full = [&] { return strict ? RoomLeft() < bytes : RoomLeft() <= bytes; };
+    if (!full()) return;
+    NewVolume();
+    if (full())
+        throw ESizeLimitError("a volume of " + std::to_string(VolumeRoom) +
+                              " bytes cannot hold a header of " + std::to_string(bytes) + " bytes");
+}
+
+void TUpdateRun::CopyIntoVolumes(TStream& data, int64_t size) {
+    data.Seek(0, soBeginning);
+    std::vector<uint8_t> buf(kVolumeCopyBlock);
+    for (int64_t left = size; left > 0;) {
+        if (RoomLeft() <= 0) NewVolume();
+        size_t piece = size_t(std::min<int64_t>({left, RoomLeft(), int64_t(buf.size())}));
+        data.ReadBuffer(buf.data(), piece);
+        Out.WriteBuffer(buf.data(), piece);
+        left -= int64_t(piece);
+        Progress(0, int64_t(piece));
+    }
+    if (Z.DoProcessMessages) ProcessMessages();
+}
+
+void TUpdateRun::WriteCentralDirectory() {
+    NewEnd.CentralDirOffset = Out.Position();
+    NewEnd.CentralDirDisk = uint16_t(Volume);
+    int64_t size = 0;
+    uint16_t onThisVolume = 0;
+    static const std::vector<uint8_t> kNoExtra;
+    for (int i = 0; i < NewEntries->Count(); ++i) {
+        TZipHeaderInfo& rec = *NewEntries->Entry(i);
+        if (Split && RoomLeft() < rec.CentralHeaderSize()) {
+            EnsureRoom(rec.CentralHeaderSize(), true);
+            onThisVolume = 0;
+            if (i == 0) {
+                NewEnd.CentralDirOffset = 0;
+                NewEnd.CentralDirDisk = uint16_t(Volume);
+            }
+        }
+        auto extra = CentralExtra.find(&rec);
+        const std::vector<uint8_t>& bytes = extra == CentralExtra.end() ? kNoExtra : extra->second;
+        int64_t before = Out.Position();
+        rec.CentralHeaderOffset = before;  // where a later run on this engine finds its extra field
+        rec.WriteCentralHeader(Out, bytes);
+        size += Out.Position() - before;
+        ++onThisVolume;
+    }
+    NewEnd.CentralDirSize = size;
+    if (Split && RoomLeft() < NewEnd.Size()) {
+        EnsureRoom(NewEnd.Size(), true);
+        onThisVolume = 0;
+    }
+    NewEnd.DiskNumber = uint16_t(Volume);
+    NewEnd.TotalEntries = uint16_t(NewEntries->Count());
+    // The format counts the central records on the volume that holds the end record.
+    NewEnd.EntriesOnDisk = onThisVolume;
+    NewEnd.Write(Out);
+    if (Split && Z.MultiMode() == mmSpan && Z.MultiZipInfo.WriteDiskLabels)
+        Provider->WriteLabel(Volume + 1, SpanDiskLabel(Volume + 1));
+}
+
+void TUpdateRun::FinishOutput() {
+    Out.Close();
+    if (!Split) {
+        Replacement->Commit();
+        Replacement.reset();
+        return;
+    }
+    if (Volume == 0 && Z.MultiMode() == mmBlocks) {
+        RenameFile(VolumeFiles[0], ArchiveName);
+        VolumeFiles[0] = ArchiveName;
+    }
+    Z.zipName_ = VolumeFiles.back();
+    SyncFolder(FolderOf(VolumeFiles.back()));
+    VolumeFiles.clear();
+}
+
+void TUpdateRun::FailOutput() {
+    Out.Abandon();
+    Replacement.reset();
+    for (const std::string& volume : VolumeFiles) ::unlink(volume.c_str());
+    VolumeFiles.clear();
+}
+
+void TUpdateRun::WriteConfigFile() {
+    const bool span = Z.MultiMode() == mmSpan && Provider;
+    std::string name = ConfigFileName(span ? Provider->VolumePath(1, ArchiveName) : ArchiveName);
+    std::unique_ptr<TLFNFileStream> out;
+    try {
+        if (span && !Provider->PromptForDisk(1)) throw EUserCanceled("No first disk.");
+        out = std::make_unique<TLFNFileStream>(name, StreamBufferSize, true, fmCreate);
+    } catch (const EBrxError&) {
+        Z.ThePrompter().ShowMessage(TMessageKind::Error, "",
+                                    "Unable to create Zip Configuration File to disk");
+        return;
+    }
+    try {
+        for (int i = 0; i < Z.Entries->Count(); ++i) Z.Entries->Entry(i)->WriteCentralHeader(*out);
+        Z.EndCentral.Write(*out);
+        out->Close();
+    } catch (const EBrxError&) {
+        out.reset();
+        ::unlink(name.c_str());
+        Z.ThePrompter().ShowMessage(TMessageKind::Error, "",
+                                    "Unable to save Zip Configuration File to disk");
+    }
+}
+
+}  // namespace brx

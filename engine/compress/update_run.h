@@ -1,0 +1,129 @@
+#pragma once
+
+// The state of one update run of TqvCompress and the steps that work on it. Private to the
+// writer: one file per step (expanding the file list, the existing entries, adding a file,
+// split output and the central directory).
+
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+#include <unordered_map>
+#include <unordered_set>
+#include <vector>
+
+#include "engine/compress/archive_output.h"
+#include "engine/compress/qv_compress.h"
+#include "engine/compress/replacement_file.h"
+#include "engine/compress/stored_path.h"
+#include "engine/crypto/crc32.h"
+#include "engine/crypto/zip_cipher.h"
+#include "engine/deflate/deflate.h"
+
+namespace brx {
+
+class TVolumeProvider;
+
+// One name of the expanded file list.
+struct TSourceItem {
+    std::string Name;    // clean native path; a folder entry ends in "/"
+    std::string Stored;  // its full stored name under the path rule
+    uint64_t Size = 0;
+    bool Done = false;  // handled while the old entries were processed
+};
+
+// Thrown inside AddOneFile when a source file changed between its two reads; the entry is
+// taken back and reported like a file that cannot be read.
+struct TSourceChanged {};
+
+struct TUpdateRun {
+    TUpdateRun(TqvCompress& Owner, bool DeleteMode);
+    ~TUpdateRun();
+
+    TqvCompress& Z;
+    const bool DeleteMode;
+    const bool Split;
+    const int Level;
+    TPathRule PathRule;
+    std::string ArchiveName;  // ZipName at the start
+    bool RewritesExisting = false;
+
+    // FilesList, expanded (or the delete patterns in memory form)
+    std::vector<TSourceItem> Files;
+    std::unordered_multimap<std::string, size_t> FilesByStored;
+    int64_t TotalBytes = 0;
+    int64_t BytesDone = 0;
+    int64_t FileBytesDone = 0;
+    int64_t CurrentFileSize = 0;
+
+    // the new archive
+    std::unique_ptr<TReplacementFile> Replacement;
+    TArchiveOutput Out;
+    std::unique_ptr<TSortedZip> NewEntries;
+    std::unordered_set<std::string> NameIndex;
+    std::map<const TZipHeaderInfo*, std::vector<uint8_t>> CentralExtra;
+    TEndCentral NewEnd;
+    std::vector<std::string> DisposeList;
+    int Written = 0;  // files added or replaced, plus deletions
+    std::unique_ptr<DeflateBuffers> Deflate;
+    std::vector<uint8_t> CipherScratch;
+    CipherKeys Keys;
+
+    // split output
+    int Volume = 0;                        // 0-based number of the volume being written
+    int64_t VolumeRoom = 0;                // what the current volume may still take, from its start
+    std::vector<std::string> VolumeFiles;  // every volume made, for the failure path
+    TVolumeProvider* Provider = nullptr;
+    std::unique_ptr<TVolumeProvider> OwnProvider;
+    int64_t ClosedVolumeBytes = 0;  // bytes in the volumes already finished
+    int64_t WrittenSoFar() { return ClosedVolumeBytes + Out.Position(); }
+
+    int Run();
+
+    // expand_files.cpp
+    void ExpandFilesList();
+    void PrepareDeletePatterns();
+    bool Excluded(const std::string& cleanName) const;
+    bool IsArchiveItself(const std::string& cleanName) const;
+    struct {
+        std::string clean;
+        bool exists = false;
+        uint64_t device = 0, inode = 0;
+    } ArchiveIdentity;  // taken once: a walk may meet many files
+    void AppendSource(const std::string& cleanName, uint64_t size);
+
+    // existing_entries.cpp
+    void OpenOldArchive();
+    void ProcessExistingEntries();
+    std::optional<size_t> MatchEntry(const TZipHeaderInfo& entry) const;
+    void KeepEntry(std::unique_ptr<TZipHeaderInfo> rec);
+    void CopyKeptEntry(TZipHeaderInfo& rec);
+    void ConsiderDisposingKept(const TSourceItem& file, const TZipHeaderInfo& entry);
+
+    // add_file.cpp
+    bool AddOneFile(const std::string& name, TZipHeaderInfo& rec);
+    bool AddFolderEntry(const std::string& name, TZipHeaderInfo& rec);
+    void Register(std::unique_ptr<TZipHeaderInfo> rec, const std::string& name);
+    size_t ReadSourceBlock(File& source, uint8_t* buffer, size_t count, RunningCRC* crc);
+    void WriteArchiveBlock(TStream& to, const uint8_t* data, size_t count);
+    bool NoCompress(const std::string& fileName) const;
+
+    // split_output.cpp
+    void OpenOutput();
+    int64_t FirstDiskReserve() const;
+    void StartFirstVolume();
+    void NewVolume();
+    int64_t RoomLeft();
+    // Starts a new volume unless `bytes` fit on this one (strictly, or with room to spare).
+    void EnsureRoom(int64_t bytes, bool strict);
+    void CopyIntoVolumes(TStream& data, int64_t size);
+    void WriteCentralDirectory();
+    void WriteConfigFile();
+    void FinishOutput();
+    void FailOutput();
+
+    void Progress(int64_t fileBytes, int64_t totalDelta);
+};
+
+}  // namespace brx

@@ -1,0 +1,485 @@
+#include "engine/decompress/extract_run.h"
+
+#include <sys/stat.h>
+
+#include <cerrno>
+#include <cstring>
+#include <filesystem>
+
+#include "engine/common/prompter.h"
+#include "engine/crypto/crc32.h"
+#include "engine/decompress/overwrite_rule.h"
+#include "engine/stream/buffer_stream.h"
+#include "engine/stream/wildcard.h"
+#include "platform/attributes.h"
+#include "platform/dostime.h"
+
+namespace brx {
+namespace {
+
+constexpr uint16_t kMethodDeflated = 8;
+
+uint16_t Get16(const uint8_t* p) {
+    return uint16_t(p[0] | p[1] << 8);
+}
+uint32_t Get32(const uint8_t* p) {
+    return uint32_t(Get16(p)) | uint32_t(Get16(p + 2)) << 16;
+}
+
+// The stored name as the user knows it: "/" between components.
+std::string SlashName(const TZipHeaderInfo& entry) {
+    std::string name = entry.FullName();
+    for (char& c : name)
+        if (c == '\\') c = '/';
+    return name;
+}
+
+mode_t CurrentUmask() {
+    mode_t mask = ::umask(022);
+    ::umask(mask);
+    return mask;
+}
+
+// Feeds Expand from the archive, continuing on the next volume of a split set.
+class TArchiveSource : public ExpandSource {
+  public:
+    explicit TArchiveSource(TqvDeCompress& engine, TStream*& stream,
+                            std::function<bool()> nextVolume)
+        : engine_(engine), stream_(stream), nextVolume_(std::move(nextVolume)) {}
+
+    size_t Read(uint8_t* buffer, size_t count) override {
+        if (engine_.DoProcessMessages) ProcessMessages();
+        size_t got = stream_->Read(buffer, count);
+        while (got < count && nextVolume_()) got += stream_->Read(buffer + got, count - got);
+        return got;
+    }
+
+  private:
+    TqvDeCompress& engine_;
+    TStream*& stream_;
+    std::function<bool()> nextVolume_;
+};
+
+// Takes Expand's output: size guard, the temporary file (none when testing), CRC and progress.
+class TEntrySink : public ExpandSink {
+  public:
+    TEntrySink(TExtractRun& run, const TZipHeaderInfo& entry, TTempTarget* temp,
+               const std::string& targetName)
+        : run_(run), entry_(entry), temp_(temp), targetName_(targetName) {}
+
+    void Write(const uint8_t* data, size_t count) override {
+        if (written_ + int64_t(count) > entry_.UncompressedSize)
+            throw EBiggerThanUncompressed("The entry expands to more bytes than its recorded size");
+        if (temp_ && !temp_->Write(data, count))
+            throw ECantWriteUCF("Cannot write " + targetName_ + ": " + std::strerror(errno));
+        crc_.Update(data, count);
+        written_ += int64_t(count);
+        run_.AddDone(int64_t(count));
+        TqvDeCompress& engine = run_.Engine();
+        if (engine.OnFilePercentDone)
+            engine.OnFilePercentDone(engine, Percent(entry_.UncompressedSize, written_));
+        if (engine.OnTotalPercentDone) engine.OnTotalPercentDone(engine, run_.TotalPercent());
+    }
+
+    uint32_t Crc() const { return crc_.Value(); }
+    int64_t Written() const { return written_; }
+
+  private:
+    TExtractRun& run_;
+    const TZipHeaderInfo& entry_;
+    TTempTarget* temp_;
+    const std::string& targetName_;
+    RunningCRC crc_;
+    int64_t written_ = 0;
+};
+
+}  // namespace
+
+TExtractRun::TExtractRun(TqvDeCompress& engine, bool testOnly)
+    : engine_(engine), testOnly_(testOnly) {}
+
+int TExtractRun::TotalPercent() const {
+    return total_ > 0 ? Percent(total_, done_) : 0;
+}
+
+int TExtractRun::Run() {
+    bool savedKeepOpen = engine_.KeepZipOpen;
+    engine_.KeepZipOpen = true;
+    TZipSortMode savedSort = engine_.SortMode();
+    bool switchView = engine_.MultiMode() != mmNone && savedSort != ByNone;
+    auto finish = [&] {
+        engine_.FilesList().clear();
+        if (switchView) engine_.SetSortMode(savedSort);
+        engine_.KeepZipOpen = savedKeepOpen;
+        if (engine_.OnUnZipComplete) engine_.OnUnZipComplete(engine_, count_);
+    };
+    try {
+        // Volumes are visited in order, so a split set is read front to back.
+        if (switchView) engine_.SetSortMode(ByNone);
+        if (!testOnly_) {
+            target_.emplace(engine_.DestDir());
+            createdMode_ = 0666 & ~CurrentUmask();
+        }
+        ProcessLoop();
+    } catch (...) {
+        finish();
+        throw;
+    }
+    finish();
+    return count_;
+}
+
+int TExtractRun::SelectEntries() {
+    int selected = 0;
+    for (int i = 0; i < engine_.Count(); ++i) {
+        TZipHeaderInfo& entry = *engine_.SortedEntries->Entry(i);
+        bool folderOut = entry.IsDirectory() && (testOnly_ || !engine_.RecreateDirs);
+        bool pick = engine_.DoAll && !folderOut;
+        if (!folderOut) {
+            std::string name = entry.FullName();
+            for (const std::string& pattern : engine_.FilesList()) {
+                if (MatchWildcard(pattern, name)) {
+                    pick = true;
+                    break;
+                }
+            }
+        }
+        entry.Selected = pick;
+        if (pick) {
+            ++selected;
+            total_ += entry.UncompressedSize;
+        }
+    }
+    return selected;
+}
+
+void TExtractRun::ProcessLoop() {
+    if (!engine_.SortedEntries) return;
+    int selected = SelectEntries();
+    bool stop = false;
+    if (engine_.OnStartUnZipInfo) engine_.OnStartUnZipInfo(engine_, selected, total_, stop);
+    if (selected == 0 || stop) return;
+    for (int i = 0; i < engine_.Count(); ++i) {
+        const TZipHeaderInfo& entry = *engine_.SortedEntries->Entry(i);
+        if (!engine_.DoAll && !entry.Selected) continue;
+        if (testOnly_ && entry.IsDirectory()) continue;
+        while (ExtractEntry(i) == TStep::Retry) {
+        }
+    }
+}
+
+void TExtractRun::Skip(TSkipReason reason, const std::string& name, int index,
+                       const std::string& detail, int64_t size) {
+    total_ -= size;
+    engine_.SkipDetail = detail;
+    bool retry = false;
+    if (engine_.OnSkippingFile) engine_.OnSkippingFile(engine_, reason, name, index, retry);
+}
+
+bool TExtractRun::ExtractFolderEntry(int index) {
+    const TZipHeaderInfo& entry = engine_.CurrentEntry;
+    if (engine_.RecreateDirs) {
+        TEntryTarget target =
+            BuildEntryTarget(entry.Directory(), entry.FileName(), true, engine_.RootDir());
+        if (!target.Ok()) {
+            Skip(srUnsafeName, entry.FullName(), index, target.SkipReason, 0);
+            return false;
+        }
+        std::string error;
+        if (!target_->OpenFolder(target.Folders, true, error)) {
+            Skip(srCreateError, JoinTargetName(engine_.DestDir(), target.RelativePath()), index,
+                 error, 0);
+            return false;
+        }
+    }
+    ++count_;
+    return true;
+}
+
+void TExtractRun::SwitchToVolume(int disk) {
+    if (engine_.MultiMode() != mmNone && disk != engine_.CurrentDisk) engine_.OpenVolume(disk + 1);
+}
+
+bool TExtractRun::ReadLocalHeader(const TZipHeaderInfo& entry, int64_t& dataOffset,
+                                  uint32_t& localDosTime, std::string& error) {
+    SwitchToVolume(entry.DiskNumberStart);
+    TStream& stream = *engine_.ZipStream;
+    uint8_t header[kLocalHeaderFixedSize];
+    stream.Seek(entry.LocalHeaderOffset, soBeginning);
+    if (stream.Read(header, sizeof header) != sizeof header ||
+        Get32(header) != kLocalHeaderSignature) {
+        error = "its local header is missing or damaged";
+        return false;
+    }
+    localDosTime = Get32(header + 10);
+    dataOffset =
+        entry.LocalHeaderOffset + kLocalHeaderFixedSize + Get16(header + 26) + Get16(header + 28);
+    return true;
+}
+
+bool TExtractRun::LocateTarget(const TEntryTarget& target, const std::string& targetName,
+                               bool renamed, TLocation& location, std::string& error) {
+    if (!renamed) {
+        if (!cachedFolder_.Valid() || cachedFolders_ != target.Folders) {
+            cachedFolder_.Reset();
+            auto folder = target_->OpenFolder(target.Folders, true, error);
+            if (!folder) return false;
+            cachedFolder_ = std::move(*folder);
+            cachedFolders_ = target.Folders;
+        }
+        location.Folder = cachedFolder_.Get();
+        location.Owned.Reset();
+        location.Leaf = target.FileName;
+        return true;
+    }
+    // A handler chose another name. Inside the target folder the stored-name rules still hold;
+    // elsewhere it is the caller's own choice.
+    std::string base = engine_.DestDir();
+    std::string_view rest = targetName;
+    bool inside = base.empty() ? !targetName.starts_with('/') : targetName.starts_with(base + "/");
+    if (inside) {
+        if (!base.empty()) rest.remove_prefix(base.size() + 1);
+        TEntryTarget cleaned = SplitTargetPath(rest);
+        if (!cleaned.Ok()) {
+            error = cleaned.SkipReason;
+            return false;
+        }
+        return LocateTarget(cleaned, targetName, false, location, error);
+    }
+    std::filesystem::path path(targetName);
+    std::string leaf = path.filename().string();
+    if (leaf.empty() || leaf == "." || leaf == "..") {
+        error = "the name chosen for the target names no file";
+        return false;
+    }
+    auto folder = OpenTrustedFolder(path.parent_path().string(), true, error);
+    if (!folder) return false;
+    location.Owned = std::move(*folder);
+    location.Folder = location.Owned.Get();
+    location.Leaf = leaf;
+    return true;
+}
+
+bool TExtractRun::PasswordAccepted(int index, const TZipHeaderInfo& entry, uint32_t localDosTime,
+                                   const std::array<uint8_t, kEncryptionHeaderSize>& header,
+                                   CipherKeys& keys) {
+    // The writer of a bit-3 entry only knew the time of its local header when it encrypted.
+    uint32_t checkTime = entry.HasDataDescriptor() ? localDosTime : entry.DosDateTime;
+    uint8_t expected = CheckByte(entry.CRC32, entry.Flags, checkTime);
+    while (CheckPassword(engine_.Password, header, keys) != expected) {
+        std::string answer = engine_.Password;
+        if (engine_.OnBadPassword) engine_.OnBadPassword(engine_, index, answer);
+        if (answer == engine_.Password) {
+            Skip(srBadPassword, entry.FullName(), index, "wrong password", entry.UncompressedSize);
+            return false;
+        }
+        engine_.Password = answer;
+    }
+    return true;
+}
+
+bool TExtractRun::MayOverwrite(int index, const TZipHeaderInfo& entry, TLocation& location,
+                               std::string& targetName) {
+    auto existing = ProbeTarget(location.Folder, location.Leaf);
+    if (!existing || engine_.OverwriteMode == Always) return true;
+    std::string reason;
+    bool replace = false;
+    if (engine_.OverwriteMode == Prompt) {
+        engine_.SkipDetail.clear();
+        if (engine_.OnPromptForOverwrite) {
+            std::string answerName = targetName;
+            engine_.OnPromptForOverwrite(engine_, replace, index, answerName);
+            if (replace && answerName != targetName) {
+                std::string error;
+                TLocation moved;
+                if (!LocateTarget({}, answerName, true, moved, error)) {
+                    Skip(srCreateError, answerName, index, error, entry.UncompressedSize);
+                    return false;
+                }
+                location = std::move(moved);
+                targetName = answerName;
+            }
+        } else {
+            replace = engine_.ThePrompter().AskYesNo(
+                "Confirm overwrite", "Overwrite the existing file " + entry.FileName() + "?");
+        }
+        // A handler may say why in SkipDetail.
+        if (!replace)
+            reason = engine_.SkipDetail.empty() ? "the target exists and is not to be replaced"
+                                                : engine_.SkipDetail;
+    } else {
+        int64_t mtimeNs =
+            int64_t(existing->st_mtim.tv_sec) * 1'000'000'000 + existing->st_mtim.tv_nsec;
+        replace = ShouldOverwrite(engine_.OverwriteMode, entry.DosDateTime, mtimeNs, reason);
+    }
+    if (!replace) Skip(srNoOverwrite, targetName, index, reason, entry.UncompressedSize);
+    return replace;
+}
+
+std::optional<TTempTarget> TExtractRun::CreateTarget(int index, const TZipHeaderInfo& entry,
+                                                     const TLocation& location,
+                                                     const std::string& targetName) {
+    std::string error;
+    if (auto existing = ProbeTarget(location.Folder, location.Leaf)) {
+        if (S_ISDIR(existing->st_mode))
+            error = "a folder of that name is in the way";
+        else if (S_ISREG(existing->st_mode) && !(existing->st_mode & S_IWUSR) &&
+                 !engine_.ReplaceReadOnly)
+            error = "the existing file is read-only";
+    }
+    std::optional<TTempTarget> temp;
+    if (error.empty()) temp = TTempTarget::Create(location.Folder, error);
+    if (!temp) Skip(srCreateError, targetName, index, error, entry.UncompressedSize);
+    return temp;
+}
+
+TExtractRun::TStep TExtractRun::ExtractEntry(int index) {
+    engine_.CurrentEntry.Assign(*engine_.SortedEntries->Entry(index));
+    const TZipHeaderInfo& entry = engine_.CurrentEntry;
+    engine_.SkipDetail.clear();
+    if (entry.IsDirectory()) {
+        ExtractFolderEntry(index);
+        return TStep::Done;
+    }
+
+    TEntryTarget target;
+    std::string targetName = SlashName(entry);
+    if (!testOnly_) {
+        target = BuildEntryTarget(entry.Directory(), entry.FileName(), engine_.RecreateDirs,
+                                  engine_.RootDir());
+        if (!target.Ok()) {
+            Skip(srUnsafeName, entry.FullName(), index, target.SkipReason, entry.UncompressedSize);
+            return TStep::Done;
+        }
+        targetName = JoinTargetName(engine_.DestDir(), target.RelativePath());
+    }
+    bool renamed = false;
+    if (engine_.OnStartUnZip) {
+        std::string answerName = targetName;
+        bool skip = false;
+        engine_.OnStartUnZip(engine_, index, answerName, skip);
+        if (skip) return TStep::Done;
+        renamed = answerName != targetName;
+        targetName = answerName;
+    }
+    if (!IsSupportedMethod(entry.Method)) {
+        Skip(srUnsupportedMethod, entry.FullName(), index,
+             "compression method " + std::to_string(entry.Method) + " is not supported",
+             entry.UncompressedSize);
+        return TStep::Done;
+    }
+
+    int64_t dataOffset = 0;
+    uint32_t localDosTime = 0;
+    std::string error;
+    if (!ReadLocalHeader(entry, dataOffset, localDosTime, error)) {
+        Skip(srDamaged, entry.FullName(), index, error, entry.UncompressedSize);
+        return TStep::Done;
+    }
+    TLocation location;
+    if (!testOnly_ && !LocateTarget(target, targetName, renamed, location, error)) {
+        Skip(srCreateError, targetName, index, error, entry.UncompressedSize);
+        return TStep::Done;
+    }
+
+    CipherKeys keys;
+    int64_t dataSize = entry.CompressedSize;
+    if (entry.Encrypted()) {
+        std::array<uint8_t, kEncryptionHeaderSize> header;
+        engine_.ZipStream->Seek(dataOffset, soBeginning);
+        if (dataSize < int64_t(header.size()) ||
+            engine_.ZipStream->Read(header.data(), header.size()) != header.size()) {
+            Skip(srDamaged, entry.FullName(), index, "its encryption header is missing",
+                 entry.UncompressedSize);
+            return TStep::Done;
+        }
+        if (!PasswordAccepted(index, entry, localDosTime, header, keys)) return TStep::Done;
+        dataSize -= int64_t(header.size());
+        dataOffset += int64_t(header.size());
+    }
+
+    std::optional<TTempTarget> temp;
+    if (!testOnly_) {
+        if (!MayOverwrite(index, entry, location, targetName)) return TStep::Done;
+        temp = CreateTarget(index, entry, location, targetName);
+        if (!temp) return TStep::Done;
+    }
+
+    engine_.ZipStream->Seek(dataOffset, soBeginning);
+    TStream* stream = engine_.ZipStream.get();
+    TArchiveSource source(engine_, stream, [&] {
+        if (engine_.MultiMode() == mmNone || engine_.CurrentDisk + 1 >= engine_.VolumeCount)
+            return false;
+        engine_.OpenVolume(engine_.CurrentDisk + 2);
+        stream = engine_.ZipStream.get();
+        return true;
+    });
+    TEntrySink sink(*this, entry, temp ? &*temp : nullptr, targetName);
+    ExpandEntry expandEntry{entry.Method, entry.Flags, uint64_t(dataSize),
+                            uint64_t(entry.UncompressedSize)};
+    std::string damage;
+    bool failed = false;
+    try {
+        ExpandResult result =
+            expander_.Expand(expandEntry, source, sink, entry.Encrypted() ? &keys : nullptr);
+        if (result.Status == ExpandStatus::PrematureEnd) {
+            // Only Deflate keeps going past a cut archive; the others end the run.
+            if (entry.Method != kMethodDeflated)
+                throw EFatalUnzipError("Premature end of file reached");
+            failed = true;
+            damage = "the archive ends inside the entry's data";
+        } else if (result.Status == ExpandStatus::Damaged) {
+            damage = "the compressed data is damaged";
+        }
+    } catch (const EBiggerThanUncompressed& e) {
+        failed = true;
+        damage = e.what();
+    }
+    bool good = !failed && sink.Crc() == entry.CRC32 && sink.Written() == entry.UncompressedSize;
+    if (!good && damage.empty())
+        damage = sink.Written() == entry.UncompressedSize
+                     ? "CRC mismatch"
+                     : "the data expands to fewer bytes than recorded";
+    return Verified(index, entry, temp, location, targetName, sink.Crc(), good, damage);
+}
+
+TExtractRun::TStep TExtractRun::Verified(int index, const TZipHeaderInfo& entry,
+                                         std::optional<TTempTarget>& temp,
+                                         const TLocation& location, const std::string& targetName,
+                                         uint32_t crc, bool good, const std::string& damage) {
+    if (good) {
+        if (temp) {
+            std::optional<std::time_t> mtime = DosDateTimeToTime(entry.DosDateTime);
+            mode_t mode =
+                engine_.RetainAttributes
+                    ? RestoredMode(entry.VersionMadeBy, entry.ExternalAttributes, createdMode_)
+                    : createdMode_;
+            std::string error;
+            if (!temp->Commit(location.Leaf, mtime ? std::optional<int64_t>(*mtime) : std::nullopt,
+                              mode, engine_.FlushFilesOnClose, error)) {
+                Skip(srCreateError, targetName, index, error, 0);
+                return TStep::Done;
+            }
+        }
+        if (engine_.OnEndUnZip) engine_.OnEndUnZip(engine_, index, targetName);
+        ++count_;
+        return TStep::Done;
+    }
+    if (temp) temp->Discard();
+    if (entry.Encrypted()) {
+        std::string answer = engine_.Password;
+        if (engine_.OnBadPassword) engine_.OnBadPassword(engine_, index, answer);
+        if (answer != engine_.Password) {
+            engine_.Password = answer;
+            return TStep::Retry;
+        }
+        Skip(srBadPassword, entry.FullName(), index,
+             "wrong password or damaged data (" + damage + ")", 0);
+        return TStep::Done;
+    }
+    engine_.SkipDetail = damage;
+    if (engine_.OnBadCRC) engine_.OnBadCRC(engine_, crc, entry.CRC32, index);
+    return TStep::Done;
+}
+
+}  // namespace brx

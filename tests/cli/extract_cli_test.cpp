@@ -1,0 +1,430 @@
+// brx test and brx extract as a user and a script see them: exit statuses, what is reported
+// where, terminal questions (passwords without echo), and results checked against unzip.
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <poll.h>
+#include <pty.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+#include <zlib.h>
+
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <set>
+#include <sstream>
+#include <string>
+#include <vector>
+
+extern char** environ;
+
+namespace {
+
+namespace fs = std::filesystem;
+
+const fs::path kFixtures = BRX_FIXTURES_DIR;
+
+class Scratch {
+  public:
+    Scratch() {
+        std::string pattern = (fs::temp_directory_path() / "brx-cli-XXXXXX").string();
+        if (::mkdtemp(pattern.data()) == nullptr) std::abort();
+        path_ = pattern;
+    }
+    ~Scratch() { fs::remove_all(path_); }
+    fs::path operator/(const std::string& name) const { return path_ / name; }
+    const fs::path& Path() const { return path_; }
+
+  private:
+    fs::path path_;
+};
+
+std::string Slurp(const fs::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::stringstream ss;
+    ss << in.rdbuf();
+    return ss.str();
+}
+
+void WriteFile(const fs::path& path, const std::string& bytes) {
+    fs::create_directories(path.parent_path());
+    std::ofstream(path, std::ios::binary | std::ios::trunc) << bytes;
+}
+
+struct Result {
+    int status = -1;
+    std::string out, err;
+};
+
+// Runs a program without a terminal: standard input is /dev/null.
+Result RunTool(const std::vector<std::string>& args, const fs::path& cwd) {
+    fs::path outFile = cwd / ".stdout", errFile = cwd / ".stderr";
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addchdir_np(&actions, cwd.c_str());
+    posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
+    posix_spawn_file_actions_addopen(&actions, 1, outFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
+                                     0644);
+    posix_spawn_file_actions_addopen(&actions, 2, errFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
+                                     0644);
+    std::vector<char*> argv;
+    for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
+    argv.push_back(nullptr);
+    posix_spawnattr_t attr;
+    posix_spawnattr_init(&attr);
+    posix_spawnattr_setflags(&attr, POSIX_SPAWN_SETSID);  // no controlling terminal
+    pid_t pid;
+    Result r;
+    if (posix_spawnp(&pid, argv[0], &actions, &attr, argv.data(), environ) == 0) {
+        int status = 0;
+        ::waitpid(pid, &status, 0);
+        r.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    }
+    posix_spawn_file_actions_destroy(&actions);
+    posix_spawnattr_destroy(&attr);
+    r.out = Slurp(outFile);
+    r.err = Slurp(errFile);
+    fs::remove(outFile);
+    fs::remove(errFile);
+    return r;
+}
+
+Result Brx(std::vector<std::string> args, const fs::path& cwd) {
+    args.insert(args.begin(), BRX_BIN);
+    return RunTool(args, cwd);
+}
+
+// Runs brx on a new terminal; each time the transcript ends with a prompt that contains the
+// next key, the answer is typed. Returns the exit status; transcript gets what the terminal
+// showed.
+int BrxOnTerminal(const std::vector<std::string>& args, const fs::path& cwd,
+                  const std::vector<std::pair<std::string, std::string>>& answers,
+                  std::string& transcript) {
+    int master = -1;
+    pid_t pid = ::forkpty(&master, nullptr, nullptr, nullptr);
+    if (pid == 0) {
+        if (::chdir(cwd.c_str()) != 0) ::_exit(127);
+        std::vector<char*> argv{const_cast<char*>(BRX_BIN)};
+        for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
+        argv.push_back(nullptr);
+        ::execv(BRX_BIN, argv.data());
+        ::_exit(127);
+    }
+    size_t next = 0, searchFrom = 0;
+    for (;;) {
+        struct pollfd pfd = {master, POLLIN, 0};
+        if (::poll(&pfd, 1, 20000) <= 0) break;
+        char buf[4096];
+        ssize_t n = ::read(master, buf, sizeof buf);
+        if (n <= 0) break;
+        transcript.append(buf, size_t(n));
+        while (next < answers.size()) {
+            size_t at = transcript.find(answers[next].first, searchFrom);
+            if (at == std::string::npos) break;
+            searchFrom = at + answers[next].first.size();
+            std::string line = answers[next].second + "\n";
+            if (::write(master, line.data(), line.size()) != ssize_t(line.size())) break;
+            ++next;
+        }
+    }
+    ::close(master);
+    int status = 0;
+    ::waitpid(pid, &status, 0);
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+// ---- usage ----
+
+struct UsageCase {
+    std::vector<std::string> args;
+    int status;
+};
+
+class UsageTest : public ::testing::TestWithParam<UsageCase> {};
+
+TEST_P(UsageTest, ExitStatus) {
+    Scratch scratch;
+    Result r = Brx(GetParam().args, scratch.Path());
+    EXPECT_EQ(r.status, GetParam().status) << r.err;
+    if (GetParam().status == 2) {
+        EXPECT_NE(r.err.find("usage: brx"), std::string::npos);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Usage, UsageTest,
+    ::testing::Values(UsageCase{{"extract"}, 2}, UsageCase{{"test"}, 2},
+                      UsageCase{{"extract", "a.zip", "--bogus"}, 2},
+                      UsageCase{{"extract", "a.zip", "--overwrite", "maybe"}, 2},
+                      UsageCase{{"extract", "a.zip", "--overwrite"}, 2},
+                      UsageCase{{"extract", "a.zip", "-d"}, 2},
+                      UsageCase{{"extract", "a.zip", "--junk-paths=yes"}, 2},
+                      UsageCase{{"test", "a.zip", "-d", "out"}, 2},
+                      UsageCase{{"test", "a.zip", "--junk-paths"}, 2},
+                      UsageCase{{"extract", "--help"}, 0}, UsageCase{{"test", "--help"}, 0},
+                      // Well formed, but there is no such archive.
+                      UsageCase{{"extract", "missing.zip", "-d", "out"}, 1},
+                      UsageCase{{"test", "/etc/hostname"}, 1}));
+
+// ---- results against unzip ----
+
+struct AgainstUnzipCase {
+    const char* archive;
+    const char* password;
+};
+
+class AgainstUnzipTest : public ::testing::TestWithParam<AgainstUnzipCase> {};
+
+TEST_P(AgainstUnzipTest, SameTreeAsUnzip) {
+    Scratch scratch;
+    fs::path archive = kFixtures / GetParam().archive;
+    std::vector<std::string> args = {"extract", archive.string(), "-d", "brx"};
+    std::vector<std::string> unzip = {"unzip", "-q", "-d", "ref"};
+    if (*GetParam().password) {
+        WriteFile(scratch / "pw", std::string(GetParam().password) + "\n");
+        args.insert(args.end(), {"--password-file", "pw"});
+        unzip.insert(unzip.end(), {"-P", GetParam().password});
+    }
+    unzip.push_back(archive.string());
+    Result r = Brx(args, scratch.Path());
+    EXPECT_EQ(r.status, 0) << r.err;
+    ASSERT_EQ(RunTool(unzip, scratch.Path()).status, 0);
+    EXPECT_EQ(RunTool({"diff", "-r", "brx", "ref"}, scratch.Path()).status, 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Fixtures, AgainstUnzipTest,
+                         ::testing::Values(AgainstUnzipCase{"deflate-pkzip2-dos.zip", ""},
+                                           AgainstUnzipCase{"dirs-infozip-unix.zip", ""},
+                                           AgainstUnzipCase{"comments-infozip.zip", ""},
+                                           AgainstUnzipCase{"enc-deflate-dd.zip", "12345678"},
+                                           AgainstUnzipCase{"enc-stored.zip", "test"},
+                                           AgainstUnzipCase{"implode-8k-3trees-large.zip", ""}));
+
+// ---- reports ----
+
+TEST(BrxTest, PrintsALinePerEntryAndASummary) {
+    Scratch scratch;
+    Result r = Brx({"test", (kFixtures / "damaged-bad-crc-stored.zip").string()}, scratch.Path());
+    EXPECT_EQ(r.status, 1);
+    EXPECT_NE(r.out.find("OK      test.txt\n"), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find("FAILED  gophercolor16x16.png: CRC mismatch (CRC 89b596b1, recorded "
+                         "54d531fe)\n"),
+              std::string::npos)
+        << r.out;
+    EXPECT_NE(r.out.find("2 entries tested: 1 OK, 1 failed\n"), std::string::npos) << r.out;
+    EXPECT_TRUE(fs::is_empty(scratch.Path()));  // testing writes nothing
+
+    r = Brx({"test", (kFixtures / "archive-comment.zip").string(), "*.txt"}, scratch.Path());
+    EXPECT_EQ(r.status, 0);
+    EXPECT_EQ(r.out, "OK      test.txt\n1 entries tested: 1 OK, 0 failed\n");
+}
+
+TEST(BrxExtract, EncryptedEntriesWithoutPasswordOrTerminalAreSkippedAndNamed) {
+    Scratch scratch;
+    Result r =
+        Brx({"extract", (kFixtures / "enc-deflate-dir.zip").string(), "-d", "out"}, scratch.Path());
+    EXPECT_EQ(r.status, 1);
+    EXPECT_NE(r.err.find("Folder/File.txt: skipped: encrypted, and no password given"),
+              std::string::npos)
+        << r.err;
+    EXPECT_FALSE(fs::exists(scratch / "out" / "Folder" / "File.txt"));
+}
+
+TEST(BrxExtract, DamagedEntriesAreNamedAndTheRestExtracted) {
+    Scratch scratch;
+    Result r = Brx({"extract", (kFixtures / "deflate64-unsupported-dd.zip").string(), "-d", "out"},
+                   scratch.Path());
+    EXPECT_EQ(r.status, 1);
+    EXPECT_NE(r.err.find("META-INF/MANIFEST.MF: skipped: compression method 9 is not supported"),
+              std::string::npos)
+        << r.err;
+    EXPECT_FALSE(fs::exists(scratch / "out" / "META-INF"));
+    EXPECT_TRUE(fs::exists(scratch / "out" / "test1.xml"));
+    EXPECT_NE(r.out.find("4 of 5 entries extracted"), std::string::npos) << r.out;
+}
+
+TEST(BrxExtract, PatternsFoldersAndRoot) {
+    Scratch scratch;
+    fs::path archive = kFixtures / "comments-infozip.zip";  // readme.txt random.bin docs/notes.txt
+    struct Case {
+        std::vector<std::string> extra;
+        std::set<std::string> files;
+        int status;
+    } cases[] = {
+        {{"docs/*"}, {"docs/notes.txt"}, 0},
+        {{"*.TXT"}, {"readme.txt", "docs/notes.txt"}, 0},
+        {{"*.txt", "--junk-paths"}, {"readme.txt", "notes.txt"}, 0},
+        {{"docs/*", "--root", "docs"}, {"notes.txt"}, 0},
+        {{"nothing*"}, {}, 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(::testing::PrintToString(c.extra));
+        fs::remove_all(scratch / "out");
+        std::vector<std::string> args = {"extract", archive.string(), "-d", "out"};
+        args.insert(args.end(), c.extra.begin(), c.extra.end());
+        Result r = Brx(args, scratch.Path());
+        EXPECT_EQ(r.status, c.status) << r.err;
+        std::set<std::string> files;
+        if (fs::exists(scratch / "out"))
+            for (const auto& item : fs::recursive_directory_iterator(scratch / "out"))
+                if (item.is_regular_file())
+                    files.insert(item.path().lexically_relative(scratch / "out").string());
+        EXPECT_EQ(files, c.files);
+    }
+}
+
+TEST(BrxExtract, AskWithoutTerminalKeepsTheExistingFile) {
+    Scratch scratch;
+    WriteFile(scratch / "out" / "test.txt", "old");
+    Result r =
+        Brx({"extract", (kFixtures / "archive-comment.zip").string(), "-d", "out"}, scratch.Path());
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(Slurp(scratch / "out" / "test.txt"), "old");
+    EXPECT_NE(r.err.find("test.txt: skipped: the target exists (no terminal to ask)"),
+              std::string::npos)
+        << r.err;
+    EXPECT_TRUE(fs::exists(scratch / "out" / "gophercolor16x16.png"));
+}
+
+// ---- on a terminal ----
+
+TEST(BrxTerminal, AsksForThePasswordWithoutEcho) {
+    Scratch scratch;
+    std::string transcript;
+    int status =
+        BrxOnTerminal({"extract", (kFixtures / "enc-deflate-dd.zip").string(), "-d", "out"},
+                      scratch.Path(), {{"Password for ", "12345678"}}, transcript);
+    EXPECT_EQ(status, 0) << transcript;
+    EXPECT_NE(transcript.find("Password for bar.txt: "), std::string::npos) << transcript;
+    EXPECT_EQ(transcript.find("12345678"), std::string::npos) << transcript;
+    EXPECT_EQ(Slurp(scratch / "out" / "foo.txt").size(), 495u);
+    EXPECT_EQ(Slurp(scratch / "out" / "bar.txt").size(), 495u);
+}
+
+TEST(BrxTerminal, AnEmptyAnswerGivesUpOnTheEntry) {
+    Scratch scratch;
+    std::string transcript;
+    int status = BrxOnTerminal({"test", (kFixtures / "enc-implode.zip").string()}, scratch.Path(),
+                               {{"Password for ", ""}}, transcript);
+    EXPECT_EQ(status, 1) << transcript;
+    EXPECT_NE(transcript.find("HEADER.TXT: skipped: wrong password"), std::string::npos)
+        << transcript;
+}
+
+TEST(BrxTerminal, AsksBeforeReplacing) {
+    Scratch scratch;
+    for (const char* answer : {"n", "y"}) {
+        WriteFile(scratch / "out" / "test.txt", "old");
+        std::string transcript;
+        int status = BrxOnTerminal(
+            {"extract", (kFixtures / "archive-comment.zip").string(), "test.txt", "-d", "out"},
+            scratch.Path(), {{"Replace ", answer}}, transcript);
+        bool yes = *answer == 'y';
+        EXPECT_EQ(status, yes ? 0 : 1) << transcript;
+        EXPECT_EQ(Slurp(scratch / "out" / "test.txt").size(), yes ? 26u : 3u);
+    }
+}
+
+// ---- sizes beyond 2 GiB ----
+
+// A Deflate stream of one literal 0 and then count matches of 258 bytes at distance 1, in one
+// fixed-code block: 13 bits per match.
+std::string ZerosDeflate(uint64_t matches) {
+    std::string out;
+    uint64_t bits = 0;
+    int count = 0;
+    auto put = [&](uint32_t value, int n) {  // value's low n bits, first bit first
+        bits |= uint64_t(value) << count;
+        count += n;
+        while (count >= 8) {
+            out += char(bits & 0xFF);
+            bits >>= 8;
+            count -= 8;
+        }
+    };
+    // Huffman codes go most significant bit first.
+    auto putCode = [&](uint32_t code, int n) {
+        uint32_t reversed = 0;
+        for (int i = 0; i < n; ++i) reversed |= ((code >> i) & 1) << (n - 1 - i);
+        put(reversed, n);
+    };
+    put(1, 1);         // last block
+    put(1, 2);         // fixed codes
+    putCode(0x30, 8);  // literal 0
+    for (uint64_t i = 0; i < matches; ++i) {
+        putCode(0xC5, 8);  // length code 285: 258 bytes
+        putCode(0, 5);     // distance code 0: distance 1
+    }
+    putCode(0, 7);  // end of block
+    if (count) put(0, 8 - count);
+    return out;
+}
+
+uint32_t CrcOfZeros(uint64_t size) {
+    // Doubling with crc32_combine: the CRC of 2^k zeros from that of 2^(k-1).
+    uint32_t result = 0;
+    uint64_t done = 0;
+    uLong block = crc32(0, Z_NULL, 0);
+    const Bytef zero = 0;
+    block = crc32(block, &zero, 1);
+    for (uint64_t length = 1; done < size; length *= 2) {
+        if (size & length) {
+            result = uint32_t(crc32_combine(result, block, z_off_t(length)));
+            done += length;
+        }
+        block = crc32_combine(block, block, z_off_t(length));
+    }
+    return result;
+}
+
+void Put(std::string& out, uint64_t value, int bytes) {
+    for (int i = 0; i < bytes; ++i) out += char((value >> (8 * i)) & 0xFF);
+}
+
+TEST(BrxTest, AnEntryOfThreeGibibytesChecksOut) {
+    Scratch scratch;
+    const uint64_t matches = 12'500'000;
+    const uint64_t size = 1 + 258 * matches;  // 3,225,000,001 bytes
+    ASSERT_GT(size, 3ull << 30);
+    std::string data = ZerosDeflate(matches);
+    uint32_t crc = CrcOfZeros(size);
+    std::string name = "zeros.bin", zip;
+    auto fields = [&](std::string& rec) {
+        Put(rec, 20, 2);
+        Put(rec, 0, 2);
+        Put(rec, 8, 2);
+        Put(rec, 0x50CF6000, 4);  // 2020-06-15 12:00:00
+        Put(rec, crc, 4);
+        Put(rec, data.size(), 4);
+        Put(rec, size, 4);
+        Put(rec, name.size(), 2);
+        Put(rec, 0, 2);
+    };
+    Put(zip, 0x04034B50, 4);
+    fields(zip);
+    zip += name + data;
+    uint64_t central = zip.size();
+    Put(zip, 0x02014B50, 4);
+    Put(zip, 0x0314, 2);
+    fields(zip);
+    Put(zip, 0, 2 + 2 + 2);
+    Put(zip, 0100644u << 16, 4);
+    Put(zip, 0, 4);
+    zip += name;
+    uint64_t centralSize = zip.size() - central;
+    Put(zip, 0x06054B50, 4);
+    Put(zip, 0, 4);
+    Put(zip, 1, 2);
+    Put(zip, 1, 2);
+    Put(zip, centralSize, 4);
+    Put(zip, central, 4);
+    Put(zip, 0, 2);
+    WriteFile(scratch / "big.zip", zip);
+    zip.clear();
+    Result r = Brx({"test", "big.zip"}, scratch.Path());
+    EXPECT_EQ(r.status, 0) << r.out << r.err;
+    EXPECT_EQ(r.out, "OK      zeros.bin\n1 entries tested: 1 OK, 0 failed\n");
+}
+
+}  // namespace
