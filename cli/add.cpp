@@ -36,12 +36,6 @@ void PrintAddUsage(std::FILE* out) {
         "  Exit status: 0 success, 1 failure, 2 wrong usage.\n");
 }
 
-bool WantsHelp(std::span<char*> args) {
-    for (char* a : args)
-        if (std::string_view(a) == "--help" || std::string_view(a) == "-h") return true;
-    return false;
-}
-
 // The first line of the file, without its line end.
 std::string ReadPasswordFile(const std::string& name) {
     std::ifstream in(name, std::ios::binary);
@@ -107,16 +101,8 @@ void Configure(TqvCompress& z, const AddOptions& o) {
 }  // namespace
 
 int RunAdd(std::span<char*> args) {
-    if (WantsHelp(args)) {
-        PrintAddUsage(stdout);
-        return 0;
-    }
     AddOptions o;
-    if (std::string error = ParseAddOptions(args, o); !error.empty()) {
-        std::fprintf(stderr, "brx add: %s\n", error.c_str());
-        PrintAddUsage(stderr);
-        return 2;
-    }
+    if (auto status = ParseCommand("add", args, o, ParseAddOptions, PrintAddUsage)) return *status;
     ::signal(SIGXFSZ, SIG_IGN);  // a file size limit is a write error, not the end
     TProgressLine progress;
     int problems = 0;

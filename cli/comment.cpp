@@ -45,17 +45,9 @@ int FindEntry(const TqvCompress& z, const std::string& name) {
 }  // namespace
 
 int RunComment(std::span<char*> args) {
-    for (char* a : args)
-        if (std::string_view(a) == "--help" || std::string_view(a) == "-h") {
-            PrintCommentUsage(stdout);
-            return 0;
-        }
     CommentOptions o;
-    if (std::string error = ParseCommentOptions(args, o); !error.empty()) {
-        std::fprintf(stderr, "brx comment: %s\n", error.c_str());
-        PrintCommentUsage(stderr);
-        return 2;
-    }
+    if (auto status = ParseCommand("comment", args, o, ParseCommentOptions, PrintCommentUsage))
+        return *status;
     ::signal(SIGXFSZ, SIG_IGN);
     try {
         TqvCompress z;

@@ -24,17 +24,9 @@ void PrintDeleteUsage(std::FILE* out) {
 }  // namespace
 
 int RunDelete(std::span<char*> args) {
-    for (char* a : args)
-        if (std::string_view(a) == "--help" || std::string_view(a) == "-h") {
-            PrintDeleteUsage(stdout);
-            return 0;
-        }
     DeleteOptions o;
-    if (std::string error = ParseDeleteOptions(args, o); !error.empty()) {
-        std::fprintf(stderr, "brx delete: %s\n", error.c_str());
-        PrintDeleteUsage(stderr);
-        return 2;
-    }
+    if (auto status = ParseCommand("delete", args, o, ParseDeleteOptions, PrintDeleteUsage))
+        return *status;
     ::signal(SIGXFSZ, SIG_IGN);
     try {
         TqvCompress z;

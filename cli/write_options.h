@@ -1,9 +1,11 @@
 #pragma once
 
 #include <cstdint>
+#include <cstdio>
 #include <optional>
 #include <span>
 #include <string>
+#include <string_view>
 #include <vector>
 
 // Options of the commands that write archives: add, delete, comment. Each parser returns an
@@ -46,6 +48,27 @@ std::string ParseCommentOptions(std::span<char*> args, CommentOptions& out);
 
 // "1457600", "64k", "10M", "1g" (binary multiples); nullopt when malformed or zero.
 std::optional<uint64_t> ParseSize(const std::string& text);
+
+// The common start of the writing commands: "--help" prints the usage (exit 0); a usage error
+// prints the reason and the usage on stderr (exit 2). nullopt: the options are valid, go on.
+template <class Options>
+std::optional<int> ParseCommand(const char* command, std::span<char*> args, Options& out,
+                                std::string (*parse)(std::span<char*>, Options&),
+                                void (*usage)(std::FILE*)) {
+    for (char* a : args) {
+        std::string_view arg = a;
+        if (arg == "--help" || arg == "-h") {
+            usage(stdout);
+            return 0;
+        }
+    }
+    if (std::string error = parse(args, out); !error.empty()) {
+        std::fprintf(stderr, "brx %s: %s\n", command, error.c_str());
+        usage(stderr);
+        return 2;
+    }
+    return std::nullopt;
+}
 
 // Smallest volume of a split set: a volume must hold at least a few headers.
 inline constexpr uint64_t kMinSplitSize = 64 * 1024;

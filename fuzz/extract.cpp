@@ -8,22 +8,13 @@
 #include <string>
 
 #include "engine/decompress/decompress.h"
-#include "platform/tempfile.h"
+#include "fuzz/work_folder.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 
-// Made once and never freed: the exit handler that removes it runs after static destructors.
-const std::string& WorkFolder() {
-    static const std::string* folder = [] {
-        auto* f =
-            new std::string(brx::MakeTempFolder(fs::temp_directory_path().string(), "brxfuzz"));
-        std::atexit([] { fs::remove_all(WorkFolder()); });
-        return f;
-    }();
-    return *folder;
-}
+using brx::fuzz::WorkFolder;
 
 // Only the archive and the target folder may be in the work folder afterwards.
 void CheckNothingEscaped(const fs::path& work) {
@@ -39,10 +30,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     fs::path work = WorkFolder();
     fs::path archive = work / "in.zip";
     fs::path out = work / "out";
-    {
-        std::ofstream file(archive, std::ios::binary | std::ios::trunc);
-        file.write(reinterpret_cast<const char*>(data), std::streamsize(size));
-    }
+    brx::fuzz::WriteInput(archive.string(), data, size);
     // The input's length picks the options, so every combination gets inputs.
     brx::TqvDeCompress zip;
     zip.DoProcessMessages = false;

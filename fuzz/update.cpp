@@ -12,27 +12,13 @@
 #include <string>
 
 #include "engine/compress/qv_compress.h"
-#include "platform/tempfile.h"
+#include "fuzz/work_folder.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 
-// Never destroyed: the exit handler that removes it runs after static destructors.
-const std::string& WorkFolder() {
-    static const std::string* folder = [] {
-        auto* f =
-            new std::string(brx::MakeTempFolder(fs::temp_directory_path().string(), "brxfuzz"));
-        std::atexit([] { fs::remove_all(WorkFolder()); });
-        return f;
-    }();
-    return *folder;
-}
-
-void WriteBytes(const std::string& path, const uint8_t* data, size_t size) {
-    std::ofstream out(path, std::ios::binary | std::ios::trunc);
-    out.write(reinterpret_cast<const char*>(data), std::streamsize(size));
-}
+using brx::fuzz::WorkFolder;
 
 std::string ReadBytes(const std::string& path) {
     std::ifstream in(path, std::ios::binary);
@@ -42,7 +28,7 @@ std::string ReadBytes(const std::string& path) {
 // One update on a fresh copy of the input; checks the outcome.
 template <typename Update>
 void Try(const std::string& archive, const uint8_t* data, size_t size, Update update) {
-    WriteBytes(archive, data, size);
+    brx::fuzz::WriteInput(archive, data, size);
     bool wrote = false;
     {
         brx::TqvCompress z;
