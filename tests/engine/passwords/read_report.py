@@ -1,11 +1,13 @@
 #!/usr/bin/env python3
 """Reads a password report with html.parser and checks its rows.
 
-usage: read_report.py REPORT NAME1 PASSWORD1 [NAME2 PASSWORD2 ...]
+usage: read_report.py [--open-archives] REPORT NAME1 PASSWORD1 [NAME2 PASSWORD2 ...]
 Prints "ok" when the report holds exactly these rows, numbered from 1, each name also as the
-target of a file:// link; otherwise prints what differs and exits with 1.
+target of a file:// link (and, with --open-archives, each password opens its archive under
+`unzip -t -P`); otherwise prints what differs and exits with 1.
 """
 import os
+import subprocess
 import sys
 import urllib.parse
 from html.parser import HTMLParser
@@ -41,12 +43,16 @@ class ReportReader(HTMLParser):
 
 
 def main():
-    with open(sys.argv[1], "rb") as f:
+    args = sys.argv[1:]
+    open_archives = args[:1] == ["--open-archives"]
+    if open_archives:
+        args = args[1:]
+    with open(args[0], "rb") as f:
         text = f.read().decode("ascii")  # the report must be plain ASCII
     reader = ReportReader()
     reader.feed(text)
     reader.close()
-    expected = list(zip(sys.argv[2::2], sys.argv[3::2]))
+    expected = list(zip(args[1::2], args[2::2]))
     got = []
     problems = []
     for number, row in enumerate(reader.rows, 1):
@@ -63,6 +69,11 @@ def main():
         path = urllib.parse.unquote_to_bytes(href[len("file://"):]) if href.startswith("file://") else b""
         if path != os.fsencode(cells[1]):
             problems.append(f"row {number}: link {href!r} is not {cells[1]!r}")
+        if open_archives:
+            test = subprocess.run(["unzip", "-tqq", "-P", cells[2], cells[1]],
+                                  capture_output=True, text=True)
+            if test.returncode != 0:
+                problems.append(f"row {number}: unzip -t -P failed: {test.stdout}{test.stderr}")
     if got != expected:
         problems.append(f"rows {got!r}, expected {expected!r}")
     print("\n".join(problems) if problems else "ok")
