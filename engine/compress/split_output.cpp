@@ -159,6 +159,7 @@ void TUpdateRun::FinishOutput() {
         VolumeFiles[0] = ArchiveName;
     }
     Z.zipName_ = VolumeFiles.back();
+    Z.lastVolume_ = VolumeFiles.back();  // names the other volumes when the set is read again
     SyncFolder(FolderOf(VolumeFiles.back()));
     VolumeFiles.clear();
 }

@@ -5,7 +5,8 @@
 namespace brx {
 
 // A split set in blocks is written as NAME.001, NAME.002, ... beside the archive (the
-// archive name with its extension replaced); the reader asks for volume N by the same rule.
+// archive name with its extension replaced), the last volume numbered too; the reader names
+// volumes by the same rule (engine/decompress/volume_set.h).
 inline constexpr int kMaxVolumes = 999;
 
 // Volume `number` (1-based) of the set named `zipName`. Throws ESizeLimitError above 999.

@@ -198,8 +198,9 @@ class TqvDeCompress : public TPersistent {
     int Volumes() const { return VolumeCount; }
     const TEndCentral& EndRecord() const { return EndCentral; }
 
-    // The default answer of OnGetNextDisk: ZipName with the extension ".NNN" (volume number),
-    // or, for a spanned set, an OK/Cancel request through the prompter.
+    // The default answer of OnGetNextDisk: volume NextDisk in the naming of the set's last
+    // volume (NAME.NNN, or NAME.zNN with the last one NAME.zip), the other naming when only that
+    // file exists; for a spanned set, an OK/Cancel request through the prompter.
     void DefaultGetNextDisk(TqvDeCompress& Sender, int NextDisk, std::string& FName);
 
     // ---- extraction ----
@@ -234,11 +235,12 @@ class TqvDeCompress : public TPersistent {
     bool ReadCentralRecords(TStream*& stream, bool useZfc);
     bool AddRecords(std::vector<std::unique_ptr<TZipHeaderInfo>>& Records);
     TZipHeaderInfo* MergeRebuiltEntry(const TZipHeaderInfo& Record);
-    // The other volume names a split set may carry (.zNN, the set's own .zip name).
+    // Volume NextDisk in the naming the set does not use (.NNN or .zNN/.zip).
     std::string AlternativeVolumeName(int NextDisk) const;
 
     std::string zipName_;
     std::string archiveName_;  // the name as set; zipName_ follows the volume open
+    std::string lastVolume_;   // the file whose directory was read: a split set's last volume
     std::string destDir_;
     std::string rootDir_;
     TZipSortMode sortMode_ = ByNone;

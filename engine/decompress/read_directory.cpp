@@ -4,6 +4,7 @@
 #include <filesystem>
 
 #include "engine/decompress/decompress.h"
+#include "engine/decompress/volume_set.h"
 #include "engine/stream/buffer_stream.h"
 
 namespace brx {
@@ -29,6 +30,12 @@ bool SameFile(const FileStamp& a, const FileStamp& b) {
     return a.size == b.size && a.mtimeNs == b.mtimeNs && a.inode == b.inode && a.device == b.device;
 }
 
+std::string VolumeName(TVolumeNaming naming, const std::string& lastVolume, int number,
+                       int volumes) {
+    return naming == TVolumeNaming::Numbered ? NumberedVolumeName(lastVolume, number)
+                                             : ZipStyleVolumeName(lastVolume, number, volumes);
+}
+
 bool IsZip64EndRecord(TStream& stream, const TEndCentral& end) {
     // A saturated entry count alone is harmless: the records are read until they end.
     bool saturated = end.CentralDirOffset == 0xFFFFFFFF || end.CentralDirSize == 0xFFFFFFFF ||
@@ -45,6 +52,8 @@ bool IsZip64EndRecord(TStream& stream, const TEndCentral& end) {
 
 void TqvDeCompress::OpenArchive() {
     if (!ZipStream) {
+        // A split set opens by any of its names: its directory is on its last volume.
+        if (!Entries) zipName_ = LastVolumeOfSet(zipName_);
         std::error_code ec;
         // A FIFO or a device would block or never end: only regular files are opened.
         if (fs::exists(zipName_, ec) && !fs::is_regular_file(zipName_, ec))
@@ -99,6 +108,7 @@ bool TqvDeCompress::EndRecordAcceptable(TStream& Stream, std::string& Why) const
 
 void TqvDeCompress::ReadDirectory(TStream& Stream) {
     TStream* stream = &Stream;
+    lastVolume_ = zipName_;  // the end record is on the last volume
     ZipFileStamp = StatFile(zipName_);
     ReleaseEntries();
     EndCentral.Clear();
@@ -328,12 +338,10 @@ bool TqvDeCompress::VolumeLabelMatches(int N) {
 }
 
 std::string TqvDeCompress::AlternativeVolumeName(int NextDisk) const {
-    if (archiveName_.empty()) return {};
-    int volumes = EndCentral.DiskNumber + 1;
-    if (NextDisk == volumes) return archiveName_;
-    char ext[16];
-    std::snprintf(ext, sizeof ext, ".z%02d", NextDisk);
-    return fs::path(archiveName_).replace_extension(ext).string();
+    const std::string& last = lastVolume_.empty() ? zipName_ : lastVolume_;
+    bool numbered = VolumeNamingOf(last) == TVolumeNaming::Numbered;
+    return VolumeName(numbered ? TVolumeNaming::ZipStyle : TVolumeNaming::Numbered, last, NextDisk,
+                      EndCentral.DiskNumber + 1);
 }
 
 void TqvDeCompress::DefaultGetNextDisk(TqvDeCompress& Sender, int NextDisk, std::string& FName) {
@@ -344,19 +352,19 @@ void TqvDeCompress::DefaultGetNextDisk(TqvDeCompress& Sender, int NextDisk, std:
         if (!ThePrompter().AskOkCancel("", text)) FName.clear();
         return;
     }
-    char ext[16];
-    std::snprintf(ext, sizeof ext, ".%03d", NextDisk);
-    std::string numbered = fs::path(FName).replace_extension(ext).string();
+    // The set's own naming first, so that a missing volume is named as the set names it.
+    const std::string& last = lastVolume_.empty() ? FName : lastVolume_;
+    std::string own = VolumeName(VolumeNamingOf(last), last, NextDisk, EndCentral.DiskNumber + 1);
     std::error_code ec;
-    if (!fs::is_regular_file(numbered, ec)) {
-        // Sets split by other tools name their volumes name.z01, name.z02, ..., name.zip.
+    if (!fs::is_regular_file(own, ec)) {
+        // A set renamed by hand may mix the namings.
         std::string other = AlternativeVolumeName(NextDisk);
-        if (!other.empty() && fs::is_regular_file(other, ec)) {
+        if (fs::is_regular_file(other, ec)) {
             FName = other;
             return;
         }
     }
-    FName = numbered;
+    FName = own;
 }
 
 }  // namespace brx

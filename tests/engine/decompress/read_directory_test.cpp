@@ -229,8 +229,9 @@ TEST(DirectoryReader, MissingVolumeEndsWithAnErrorNamingIt) {
         zip.ReadZip();
         FAIL() << "no error";
     } catch (const EMissingVolume& e) {
-        EXPECT_EQ(e.Volume(), dir / "set.002");
-        EXPECT_NE(std::string(e.what()).find("set.002"), std::string::npos);
+        // A set whose last volume is set.zip names the others set.z01, set.z02, ...
+        EXPECT_EQ(e.Volume(), dir / "set.z02");
+        EXPECT_NE(std::string(e.what()).find("set.z02"), std::string::npos);
     }
     EXPECT_EQ(zip.Count(), 0);
     // A handler that keeps naming the same missing file is not asked forever.
