@@ -23,6 +23,28 @@ constexpr const char* kExtractUsage =
     "usage: brx extract ARCHIVE [PATTERN...] [-d DIR] [--junk-paths] [--root PREFIX]\n"
     "                   [--overwrite ask|always|never|newer|older] [--password-file FILE]\n";
 
+// What --help adds to the synopsis.
+constexpr const char* kSelectionHelp =
+    "  PATTERN    select the entries whose full stored name matches (\"docs/*.txt\";\n"
+    "             letter case ignored); without one, every entry\n"
+    "  --password-file  the first line of FILE is the password of encrypted entries;\n"
+    "             without it brx asks on the terminal, or skips them without one\n";
+constexpr const char* kTestHelp =
+    "  Expands the selected entries and checks their CRCs without writing anything:\n"
+    "  one line per entry (OK or FAILED with the reason) and a summary.\n";
+constexpr const char* kExtractHelp =
+    "  Writes the selected entries below DIR, each under a temporary name that replaces\n"
+    "  the target only once its CRC matches; names leading outside DIR are skipped.\n"
+    "  -d DIR       the target folder (default: the current folder)\n"
+    "  --junk-paths write every file straight into DIR, without its stored folders\n"
+    "  --root PREFIX  drop this leading stored folder from the names\n"
+    "  --overwrite  what to do with an existing file: ask (default; without a terminal\n"
+    "             the file is kept), always, never, newer (replace an older file),\n"
+    "             older (replace a newer file)\n";
+constexpr const char* kExitHelp =
+    "  Exit status: 0 success, 1 an entry was skipped or failed (or no archive),\n"
+    "  2 wrong usage.\n";
+
 TUZOverwriteMode ToOverwriteMode(TOverwriteChoice choice) {
     switch (choice) {
         case TOverwriteChoice::Always:
@@ -58,6 +80,8 @@ class TExtractSession {
     void Connect();
     void Fail(const std::string& name, const std::string& why);
     void Say(const char* format, const std::string& a, const std::string& b = {});
+    // Asks whether to replace name; the reason it is kept when the answer is no.
+    std::string AskOverwrite(const std::string& name, bool& overwrite);
 
     const TExtractOptions& options_;
     bool extracting_;
@@ -104,6 +128,9 @@ bool TExtractSession::Prepare() {
             if (c == '/') c = '\\';
         patterns.push_back(pattern);
     }
+    // Asked for everything, the engine also walks the folder entries that --junk-paths leaves
+    // out and counts them as extracted; selecting every entry by "*" keeps them out.
+    if (patterns.empty() && extracting_ && options_.JunkPaths) patterns.push_back("*");
     engine_.SetFilesList(patterns);
     engine_.DoAll = patterns.empty();
     if (extracting_) {
@@ -153,24 +180,35 @@ void TExtractSession::Connect() {
     }
     engine_.OnPromptForOverwrite = [this](TqvDeCompress& e, bool& overwrite, int,
                                           std::string& name) {
-        e.SkipDetail = "the target exists (no terminal to ask)";
-        if (overwriteAll_ || overwriteNone_ || !terminal_) {
-            overwrite = overwriteAll_;
-            return;
-        }
-        progress_.Clear();
-        for (;;) {
-            auto answer =
-                terminal_->Ask("Replace " + Printable(name) + "? [y]es, [n]o, [A]ll, [N]one: ");
-            if (!answer) return;
-            if (*answer == "y" || *answer == "yes") overwrite = true;
-            if (*answer == "A") overwriteAll_ = overwrite = true;
-            if (*answer == "N") overwriteNone_ = true;
-            if (*answer == "y" || *answer == "yes" || *answer == "n" || *answer == "no" ||
-                *answer == "A" || *answer == "N")
-                return;
-        }
+        overwrite = overwriteAll_;
+        if (overwriteAll_) return;
+        if (overwriteNone_)
+            e.SkipDetail = "the target exists (not overwritten: answered None)";
+        else if (!terminal_)
+            e.SkipDetail = "the target exists (no terminal to ask)";
+        else
+            e.SkipDetail = AskOverwrite(name, overwrite);
     };
+}
+
+std::string TExtractSession::AskOverwrite(const std::string& name, bool& overwrite) {
+    progress_.Clear();
+    for (;;) {
+        auto answer =
+            terminal_->Ask("Replace " + Printable(name) + "? [y]es, [n]o, [A]ll, [N]one: ");
+        if (!answer) return "the target exists (not overwritten: no answer)";
+        if (*answer == "y" || *answer == "yes" || *answer == "A") {
+            overwrite = true;
+            overwriteAll_ = *answer == "A";
+            return {};
+        }
+        if (*answer == "n" || *answer == "no")
+            return "the target exists (not overwritten: answered no)";
+        if (*answer == "N") {
+            overwriteNone_ = true;
+            return "the target exists (not overwritten: answered None)";
+        }
+    }
 }
 
 int TExtractSession::Run() {
@@ -222,6 +260,9 @@ int RunSession(std::span<char*> args, bool extracting) {
     }
     if (options.Help) {
         std::fputs(usage, stdout);
+        std::fputs(extracting ? kExtractHelp : kTestHelp, stdout);
+        std::fputs(kSelectionHelp, stdout);
+        std::fputs(kExitHelp, stdout);
         return 0;
     }
     struct sigaction action = {}, oldInt, oldTerm;

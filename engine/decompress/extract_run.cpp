@@ -363,8 +363,7 @@ TExtractRun::TStep TExtractRun::ExtractEntry(int index) {
         targetName = answerName;
     }
     if (!IsSupportedMethod(entry.Method)) {
-        Skip(srUnsupportedMethod, entry.FullName(), index,
-             "compression method " + std::to_string(entry.Method) + " is not supported",
+        Skip(srUnsupportedMethod, entry.FullName(), index, UnsupportedMethodReason(entry.Method),
              entry.UncompressedSize);
         return TStep::Done;
     }

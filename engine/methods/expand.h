@@ -24,6 +24,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <string>
 
 #include "engine/crypto/zip_cipher.h"
 
@@ -64,6 +65,10 @@ struct ExpandResult {
 };
 
 bool IsSupportedMethod(uint16_t method);
+
+// Why an entry of a method IsSupportedMethod refuses is skipped, naming the method in words
+// ("compression method 12 (BZip2) is not supported").
+std::string UnsupportedMethodReason(uint16_t method);
 
 class Expander {
   public:

@@ -236,7 +236,8 @@ TEST(BrxExtract, DamagedEntriesAreNamedAndTheRestExtracted) {
     Result r = Brx({"extract", (kFixtures / "deflate64-unsupported-dd.zip").string(), "-d", "out"},
                    scratch.Path());
     EXPECT_EQ(r.status, 1);
-    EXPECT_NE(r.err.find("META-INF/MANIFEST.MF: skipped: compression method 9 is not supported"),
+    EXPECT_NE(r.err.find("META-INF/MANIFEST.MF: skipped: compression method 9 (Deflate64) is "
+                         "not supported"),
               std::string::npos)
         << r.err;
     EXPECT_FALSE(fs::exists(scratch / "out" / "META-INF"));
@@ -271,6 +272,83 @@ TEST(BrxExtract, PatternsFoldersAndRoot) {
                 if (item.is_regular_file())
                     files.insert(item.path().lexically_relative(scratch / "out").string());
         EXPECT_EQ(files, c.files);
+    }
+}
+
+// The summary counts the selected entries, each once; folders are not selected when
+// --junk-paths leaves them out.
+TEST(BrxExtract, TheSummaryCountsTheSelectedEntries) {
+    Scratch scratch;
+    for (const char* file : {"t/x", "t/a/y", "t/a/b/z", "t/c/w"}) WriteFile(scratch / file, file);
+    ASSERT_EQ(RunTool({"zip", "-q", "-r", "j.zip", "t"}, scratch.Path()).status, 0);  // 4 folders
+    struct Case {
+        std::vector<std::string> extra;
+        const char* summary;
+    } cases[] = {
+        {{}, "8 of 8 entries extracted"},
+        {{"--junk-paths"}, "4 of 4 entries extracted"},
+        {{"t/a/*", "--junk-paths"}, "2 of 2 entries extracted"},
+        {{"*", "--junk-paths"}, "4 of 4 entries extracted"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(::testing::PrintToString(c.extra));
+        fs::remove_all(scratch / "out");
+        std::vector<std::string> args = {"extract", "j.zip", "-d", "out"};
+        args.insert(args.end(), c.extra.begin(), c.extra.end());
+        Result r = Brx(args, scratch.Path());
+        EXPECT_EQ(r.status, 0) << r.err;
+        EXPECT_NE(r.out.find(c.summary), std::string::npos) << r.out;
+    }
+}
+
+// Archives of methods brx does not expand, made by 7z: each entry is named with its method.
+TEST(BrxTest, UnsupportedMethodsAreNamed) {
+    Scratch scratch;
+    WriteFile(scratch / "s.txt", std::string(5000, 's'));
+    struct Case {
+        std::vector<std::string> options;
+        const char* reason;
+    } cases[] = {
+        {{"-mm=BZip2"}, "compression method 12 (BZip2) is not supported"},
+        {{"-mm=LZMA"}, "compression method 14 (LZMA) is not supported"},
+        {{"-mm=PPMd"}, "compression method 98 (PPMd) is not supported"},
+        {{"-mm=Deflate64"}, "compression method 9 (Deflate64) is not supported"},
+        {{"-pPW", "-mem=AES256"}, "encrypted with AES (method 99), which is not supported"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.reason);
+        fs::remove(scratch / "m.zip");
+        std::vector<std::string> make = {"7z", "a", "-bd", "-tzip", "m.zip", "s.txt"};
+        make.insert(make.end(), c.options.begin(), c.options.end());
+        ASSERT_EQ(RunTool(make, scratch.Path()).status, 0);
+        Result r = Brx({"test", "m.zip"}, scratch.Path());
+        EXPECT_EQ(r.status, 1);
+        EXPECT_NE(r.out.find(std::string("FAILED  s.txt: skipped: ") + c.reason), std::string::npos)
+            << r.out;
+    }
+}
+
+TEST(BrxExtract, HelpDescribesEveryOption) {
+    Scratch scratch;
+    struct Case {
+        const char* command;
+        std::vector<const char*> words;
+    } cases[] = {
+        {"test", {"--password-file", "PATTERN ", "CRC", "Exit status"}},
+        {"extract",
+         {"-d DIR", "--junk-paths ", "--root PREFIX ", "--overwrite ", "newer", "PATTERN ",
+          "--password-file ", "Exit status"}},
+    };
+    for (const Case& c : cases) {
+        Result r = Brx({c.command, "--help"}, scratch.Path());
+        EXPECT_EQ(r.status, 0);
+        for (const char* word : c.words) {
+            // Past the synopsis: each option is also explained on a line of its own.
+            size_t synopsisEnd = r.out.find("]\n", r.out.rfind("[--"));
+            EXPECT_NE(r.out.find(word, synopsisEnd), std::string::npos)
+                << c.command << ": " << word << "\n"
+                << r.out;
+        }
     }
 }
 
@@ -323,6 +401,13 @@ TEST(BrxTerminal, AsksBeforeReplacing) {
         bool yes = *answer == 'y';
         EXPECT_EQ(status, yes ? 0 : 1) << transcript;
         EXPECT_EQ(Slurp(scratch / "out" / "test.txt").size(), yes ? 26u : 3u);
+        if (!yes) {
+            EXPECT_NE(transcript.find("test.txt: skipped: the target exists (not overwritten: "
+                                      "answered no)"),
+                      std::string::npos)
+                << transcript;
+            EXPECT_EQ(transcript.find("no terminal"), std::string::npos) << transcript;
+        }
     }
 }
 
