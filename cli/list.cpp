@@ -217,6 +217,9 @@ void PrintJson(TqvDeCompress& zip, const std::string& path, const std::string& c
         j.Raw(", ");
         j.Key("comment");
         j.String(StoredTextToUtf8(fileComment, e.Flags, e.HostSystem()));
+        j.Raw(", ");
+        j.Key("overlap");
+        j.String(zip.EntryOverlap(i));
         j.Raw("}");
     }
     Totals t = Sum(zip);

@@ -177,6 +177,13 @@ void TqvDeCompress::ReleaseEntries() {
     sortedView_.reset();
     SortedEntries = nullptr;
     Entries.reset();
+    overlaps_.clear();
+}
+
+std::string TqvDeCompress::EntryOverlap(int Index) const {
+    CheckIndex(Index);
+    auto it = overlaps_.find(SortedEntries->Entry(Index));
+    return it == overlaps_.end() ? std::string() : it->second;
 }
 
 void TqvDeCompress::SetSortMode(TZipSortMode Mode) {

@@ -11,6 +11,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "engine/common/errors.h"
@@ -74,14 +75,15 @@ enum TSkipReason : uint8_t {
     // Extraction also reports these, each with SkipDetail saying why in words.
     srUnsafeName = 4,         // the stored name would lead out of the target folder
     srUnsupportedMethod = 5,  // a compression method this engine cannot expand
-    srDamaged = 6,            // the entry's local header or data cannot be read
+    srDamaged = 6,  // the entry's local header or data cannot be read, or overlap another's
 };
 
 // What the last read found. A NotAnArchive file is never to be overwritten by an update.
 enum class TArchiveStatus : uint8_t {
     NotRead,       // nothing read yet
     Ok,            // end record and central directory read as stated
-    Damaged,       // read with repairs (rebuilt from local headers, truncated comment, ...)
+    Damaged,       // read with repairs or doubts (rebuilt from local headers, counts that
+                   // disagree with the directory, overlapping entries, truncated comment, ...)
     NotAnArchive,  // no usable end record and nothing rebuilt: never overwrite this file
 };
 
@@ -195,6 +197,9 @@ class TqvDeCompress : public TPersistent {
     TArchiveStatus ArchiveStatus() const { return status_; }
     const std::string& StatusMessage() const { return statusMessage_; }
     bool IsRebuiltFromLocal() const { return RebuiltFromLocal; }
+    // Why the entry's local header or data overlap another entry's or the central directory;
+    // empty when they do not. Such entries are listed but never extracted.
+    std::string EntryOverlap(int Index) const;
     int Volumes() const { return VolumeCount; }
     const TEndCentral& EndRecord() const { return EndCentral; }
 
@@ -233,7 +238,15 @@ class TqvDeCompress : public TPersistent {
     bool EndRecordAcceptable(TStream& Stream, std::string& Why) const;
     void MarkDamaged(const std::string& Why);
     bool ReadCentralRecords(TStream*& stream, bool useZfc);
-    bool AddRecords(std::vector<std::unique_ptr<TZipHeaderInfo>>& Records);
+    void AddRecords(std::vector<std::unique_ptr<TZipHeaderInfo>>& Records);
+    // Whether the central records read end before the directory the end record describes.
+    bool DirectoryCutShort(TStream& Stream, bool NoRecords) const;
+    // Marks the archive damaged when the end record's counts or size disagree with the Count
+    // records of Bytes bytes read.
+    void CheckAgainstEndRecord(int64_t Count, int64_t Bytes, bool useZfc);
+    // Marks entries whose local header and data reach into another entry's or into the
+    // central directory (zip bombs) and the archive as damaged.
+    void FindOverlappingEntries();
     TZipHeaderInfo* MergeRebuiltEntry(const TZipHeaderInfo& Record);
     // Volume NextDisk in the naming the set does not use (.NNN or .zNN/.zip).
     std::string AlternativeVolumeName(int NextDisk) const;
@@ -270,6 +283,8 @@ class TqvDeCompress : public TPersistent {
   private:
     friend class TExtractRun;
     bool scannedLocal_ = false;
+    // The overlapping entries of the last read, with the reason in words.
+    std::unordered_map<const TZipHeaderInfo*, std::string> overlaps_;
 };
 
 }  // namespace brx

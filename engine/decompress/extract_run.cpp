@@ -337,6 +337,12 @@ TExtractRun::TStep TExtractRun::ExtractEntry(int index) {
     engine_.CurrentEntry.Assign(*engine_.SortedEntries->Entry(index));
     const TZipHeaderInfo& entry = engine_.CurrentEntry;
     engine_.SkipDetail.clear();
+    // Data shared with another entry would be expanded once for each (a zip bomb).
+    auto overlap = engine_.overlaps_.find(engine_.SortedEntries->Entry(index));
+    if (overlap != engine_.overlaps_.end()) {
+        Skip(srDamaged, entry.FullName(), index, overlap->second, entry.UncompressedSize);
+        return TStep::Done;
+    }
     if (entry.IsDirectory()) {
         ExtractFolderEntry(index);
         return TStep::Done;

@@ -150,17 +150,17 @@ void TqvDeCompress::ReadDirectory(TStream& Stream) {
     if (found) {
         CurrentDisk = useZfc ? 0 : EndCentral.DiskNumber;
         SetMultiMode(EndCentral.DiskNumber == 0 ? mmNone : mmBlocks);
-        if (EndCentral.TotalEntries != 0) {
-            if (useZfc) {
-                stream = zfc.get();
-                stream->Seek(0, soBeginning);
-            } else {
-                if (MultiMode() != mmNone && EndCentral.CentralDirDisk != CurrentDisk) {
-                    OpenVolume(EndCentral.CentralDirDisk + 1);
-                    stream = ZipStream.get();
-                }
-                stream->Seek(EndCentral.CentralDirOffset, soBeginning);
+        // The directory is read where the end record puts it whatever its entry count says:
+        // a count of 0 may be a damaged or a wrapped one.
+        if (useZfc) {
+            stream = zfc.get();
+            stream->Seek(0, soBeginning);
+        } else {
+            if (MultiMode() != mmNone && EndCentral.CentralDirDisk != CurrentDisk) {
+                OpenVolume(EndCentral.CentralDirDisk + 1);
+                stream = ZipStream.get();
             }
+            stream->Seek(EndCentral.CentralDirOffset, soBeginning);
         }
     } else {
         if (OnInCompleteZip) OnInCompleteZip(*this, IncompleteZipMode);
@@ -182,7 +182,8 @@ void TqvDeCompress::ReadDirectory(TStream& Stream) {
     }
 
     if (!Entries) {
-        Entries = std::make_unique<TSortedZip>(dmError);
+        // Records sharing a local header are kept: they are reported as overlapping.
+        Entries = std::make_unique<TSortedZip>(dmAccept);
         SortedEntries = Entries.get();
     }
     if (!ReadCentralRecords(stream, useZfc)) {
@@ -193,6 +194,7 @@ void TqvDeCompress::ReadDirectory(TStream& Stream) {
         statusMessage_ = "the central directory cannot be read";
         return;
     }
+    FindOverlappingEntries();
 
     if (EndCentral.DiskNumber != 0 && EndCentral.CommentLength != 0) {
         if (!useZfc && CurrentDisk != EndCentral.DiskNumber) OpenVolume(EndCentral.DiskNumber + 1);
@@ -209,7 +211,10 @@ void TqvDeCompress::ReadDirectory(TStream& Stream) {
 
 void TqvDeCompress::MarkDamaged(const std::string& Why) {
     status_ = TArchiveStatus::Damaged;
-    if (statusMessage_.empty()) statusMessage_ = Why;
+    if (statusMessage_.empty())
+        statusMessage_ = Why;
+    else if (statusMessage_.find(Why) == std::string::npos)
+        statusMessage_ += "; " + Why;
 }
 
 // Reads the central records into Entries (or, after a rebuild, merges them into the entries
@@ -221,6 +226,7 @@ bool TqvDeCompress::ReadCentralRecords(TStream*& stream, bool useZfc) {
         records.reserve(size_t(std::min<int64_t>(total, 0xFFFF)));
         TZipHeaderInfo* previous = nullptr;
         bool unreadable = false;
+        int64_t bytes = 0;  // taken by the records read
 
         TNextVolume next;
         if (MultiMode() != mmNone && !RebuiltFromLocal && !useZfc) {
@@ -235,9 +241,12 @@ bool TqvDeCompress::ReadCentralRecords(TStream*& stream, bool useZfc) {
             rec->OEMConvert = OEMConvert;
             bool ok;
             if (i >= total) {
-                // The 16-bit count saturates (or wraps) past 65,535 entries: records that
-                // follow the counted ones belong to the directory as well.
-                if (RebuiltFromLocal || !rec->ReadCentralHeader(stream)) break;
+                // The 16-bit count saturates (or wraps) past 65,535 entries, or is damaged:
+                // records that follow the counted ones belong to the directory as well.
+                bool sizeSaysMore = bytes < EndCentral.CentralDirSize;
+                if (RebuiltFromLocal ||
+                    !rec->ReadCentralHeader(stream, sizeSaysMore ? next : TNextVolume()))
+                    break;
                 ok = true;
             } else {
                 ok = rec->ReadCentralHeader(stream, next);
@@ -262,6 +271,7 @@ bool TqvDeCompress::ReadCentralRecords(TStream*& stream, bool useZfc) {
             } else {
                 SkipBytes(*stream, int64_t(rec->ExtraFieldLength) + rec->CommentLength);
             }
+            bytes += rec->CentralHeaderSize();
             if (RebuiltFromLocal) {
                 previous = MergeRebuiltEntry(*rec);
             } else {
@@ -271,8 +281,15 @@ bool TqvDeCompress::ReadCentralRecords(TStream*& stream, bool useZfc) {
         }
 
         if (RebuiltFromLocal) return true;  // unmatched or unreadable records change nothing
-        if (!unreadable && !RebuiltFromLocal && AddRecords(records)) return true;
-        // An unreadable record or two records at one offset: rebuild a single-file archive.
+        if (!unreadable && !useZfc && MultiMode() == mmNone)
+            unreadable = DirectoryCutShort(*stream, records.empty());
+        if (!unreadable) {
+            int64_t count = int64_t(records.size());
+            AddRecords(records);
+            CheckAgainstEndRecord(count, bytes, useZfc);
+            return true;
+        }
+        // An unreadable record: rebuild a single-file archive.
         if (MultiMode() != mmNone || !ScanLocalHeaders()) return false;
         stream = ZipStream.get();
         statusMessage_ =
@@ -281,18 +298,13 @@ bool TqvDeCompress::ReadCentralRecords(TStream*& stream, bool useZfc) {
     }
 }
 
-// Adds the records to Entries; false (records kept by the caller) when two share an offset.
-bool TqvDeCompress::AddRecords(std::vector<std::unique_ptr<TZipHeaderInfo>>& Records) {
+// Moves the records into Entries, in physical order.
+void TqvDeCompress::AddRecords(std::vector<std::unique_ptr<TZipHeaderInfo>>& Records) {
     std::vector<TPersistent*> items;
     items.reserve(Records.size());
     for (auto& r : Records) items.push_back(r.get());
-    try {
-        Entries->AddAll(items);
-    } catch (const EListError&) {
-        return false;
-    }
+    Entries->AddAll(items);
     for (auto& r : Records) r.release();
-    return true;
 }
 
 // After a rebuild, a central record completes the entry found at its local header offset.

@@ -17,6 +17,8 @@
 #include <string>
 #include <vector>
 
+#include "tests/engine/decompress/overlap_archives.h"
+
 extern char** environ;
 
 namespace {
@@ -243,6 +245,52 @@ TEST(BrxExtract, DamagedEntriesAreNamedAndTheRestExtracted) {
     EXPECT_FALSE(fs::exists(scratch / "out" / "META-INF"));
     EXPECT_TRUE(fs::exists(scratch / "out" / "test1.xml"));
     EXPECT_NE(r.out.find("4 of 5 entries extracted"), std::string::npos) << r.out;
+}
+
+// The non-recursive zip bomb and an entry stretched over the next one: brx test and extract
+// expand none of the overlapping entries, name each, write nothing of them and exit 1, as
+// unzip refuses them too; the entry clear of the overlap is extracted.
+TEST(BrxExtract, OverlappingEntriesAreRefusedAndNothingOfThemIsWritten) {
+    Scratch scratch;
+    ASSERT_TRUE(brx::test::MakeQuotedHeadersBomb((scratch / "bomb.zip").string(), 10, 1000000));
+    WriteFile(scratch / "a.txt", std::string(3000, 'a'));
+    WriteFile(scratch / "b.txt", "bravo");
+    WriteFile(scratch / "c.txt", "charlie");
+    ASSERT_EQ(
+        RunTool({"zip", "-q", "-X", "plain.zip", "a.txt", "b.txt", "c.txt"}, scratch.Path()).status,
+        0);
+    WriteFile(scratch / "stretched.zip",
+              brx::test::StretchEntry(Slurp(scratch / "plain.zip"), 0, 40));
+    for (const char* name : {"a.txt", "b.txt", "c.txt", "plain.zip"}) fs::remove(scratch / name);
+
+    Result unzip = RunTool({"unzip", "-t", "bomb.zip"}, scratch.Path());
+    EXPECT_NE(unzip.status, 0);
+    EXPECT_NE((unzip.out + unzip.err).find("overlapped"), std::string::npos) << unzip.out;
+
+    Result test = Brx({"test", "bomb.zip"}, scratch.Path());
+    EXPECT_EQ(test.status, 1);
+    EXPECT_NE(test.err.find("the archive is damaged: entries overlap"), std::string::npos)
+        << test.err;
+    EXPECT_NE(test.out.find("FAILED  bomb09.txt: skipped: entries overlap: it starts inside the "
+                            "data of \"bomb00.txt\""),
+              std::string::npos)
+        << test.out;
+    EXPECT_NE(test.out.find("10 entries tested: 0 OK, 10 failed"), std::string::npos) << test.out;
+
+    Result bomb = Brx({"extract", "bomb.zip", "-d", "out"}, scratch.Path());
+    EXPECT_EQ(bomb.status, 1);
+    EXPECT_NE(bomb.out.find("0 of 10 entries extracted"), std::string::npos) << bomb.out;
+    EXPECT_TRUE(!fs::exists(scratch / "out") || fs::is_empty(scratch / "out"));
+
+    Result stretched = Brx({"extract", "stretched.zip", "-d", "out2"}, scratch.Path());
+    EXPECT_EQ(stretched.status, 1);
+    EXPECT_NE(stretched.err.find("b.txt: skipped: entries overlap"), std::string::npos)
+        << stretched.err;
+    std::vector<std::string> written;
+    for (const auto& f : fs::recursive_directory_iterator(scratch / "out2"))
+        written.push_back(f.path().filename().string());
+    EXPECT_EQ(written, std::vector<std::string>{"c.txt"});
+    EXPECT_EQ(Slurp(scratch / "out2" / "c.txt"), "charlie");
 }
 
 TEST(BrxExtract, PatternsFoldersAndRoot) {

@@ -9,6 +9,7 @@
 #include <map>
 #include <sstream>
 
+#include "tests/engine/decompress/overlap_archives.h"
 #include "tests/engine/decompress/run_tool.h"
 #include "tests/platform/test_dir.h"
 
@@ -39,7 +40,7 @@ for path in sys.argv[1:]:
     for e in d['entries']:
         print(e['name'], e['method'], e['flags'], '%08x' % e['crc32'], e['compressed_size'],
               e['uncompressed_size'], e['modified'], e['encrypted'], e['disk'], e['offset'],
-              repr(e['comment']), sep='|')
+              repr(e['comment']), e['overlap'], sep='|')
 )";
 
 struct Listing {
@@ -140,6 +141,56 @@ TEST(BrxList, JsonDocumentsOfFixtures) {
         }
     }
     EXPECT_EQ(Split(listings[3].lines.at(4))[0], "\xc3\xa4/\xe2\x81\xbfzip.zip");
+}
+
+// An end record counting 0 entries, and entries that overlap (the non-recursive zip bomb):
+// every entry is listed, the archive is called damaged with the reason on stderr and status 1,
+// and each overlapping entry names what it overlaps.
+TEST(BrxList, UnderstatedCountsAndOverlapsAreListedAsDamaged) {
+    TestDir dir;
+    for (const char* name : {"a.txt", "b.txt", "c.txt"}) std::ofstream(dir / name) << name;
+    ASSERT_EQ(
+        RunTool({"zip", "-q", "-X", "plain.zip", "a.txt", "b.txt", "c.txt"}, dir.path()).status, 0);
+    std::string zeroed;
+    {
+        std::ifstream in(dir / "plain.zip", std::ios::binary);
+        zeroed.assign(std::istreambuf_iterator<char>(in), {});
+    }
+    for (size_t at = zeroed.size() - 22 + 8; at < zeroed.size() - 22 + 12; ++at) zeroed[at] = 0;
+    std::ofstream(dir / "zeroed.zip", std::ios::binary) << zeroed;
+    ASSERT_TRUE(test::MakeQuotedHeadersBomb(dir / "bomb.zip", 6, 50000));
+
+    Listing plain = ListJson(dir, {dir / "plain.zip"});
+    Listing counted = ListJson(dir, {dir / "zeroed.zip"});
+    Listing bomb = ListJson(dir, {dir / "bomb.zip"});
+    Summarise({&plain, &counted, &bomb});
+    EXPECT_EQ(plain.status, 0);
+    EXPECT_EQ(counted.status, 1);
+    EXPECT_NE(counted.err.find("zeroed.zip: damaged archive: the end record counts 0 entries, but "
+                               "the central directory holds 3"),
+              std::string::npos)
+        << counted.err;
+    ASSERT_EQ(counted.lines.size(), 4u);
+    EXPECT_EQ(counted.lines[0].rfind("damaged|False|1|3|3|", 0), 0u) << counted.lines[0];
+    for (size_t i = 1; i < 4; ++i) {
+        EXPECT_EQ(counted.lines[i], plain.lines.at(i));
+        EXPECT_TRUE(counted.lines[i].ends_with("|''|")) << counted.lines[i];  // no overlap
+    }
+
+    EXPECT_EQ(bomb.status, 1);
+    EXPECT_NE(bomb.err.find("bomb.zip: damaged archive: entries overlap: \"bomb01.txt\" starts "
+                            "inside the data of \"bomb00.txt\" (6 entries)"),
+              std::string::npos)
+        << bomb.err;
+    ASSERT_EQ(bomb.lines.size(), 7u);
+    EXPECT_EQ(bomb.lines[0].rfind("damaged|False|1|6|6|", 0), 0u) << bomb.lines[0];
+    EXPECT_EQ(Split(bomb.lines[1]).back(),
+              "entries overlap: its data cover the entry \"bomb01.txt\"");
+    EXPECT_EQ(Split(bomb.lines[6]).back(),
+              "entries overlap: it starts inside the data of \"bomb00.txt\"");
+    auto table = RunTool({BRX_BIN, "list", dir / "bomb.zip"});
+    EXPECT_EQ(table.status, 1);
+    EXPECT_NE(table.out.find("6 entries"), std::string::npos) << table.out;
 }
 
 TEST(BrxList, ExitStatusesAndMessages) {

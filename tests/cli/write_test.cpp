@@ -224,6 +224,66 @@ TEST_F(BrxWrite, AFileThatIsNoArchiveIsLeftAlone) {
     EXPECT_EQ(ReadFile(zip), "plain text\n");
 }
 
+// An end record counting 0 entries (as a damaged or a wrapped count does) must not make a
+// writing command drop the entries: it either refuses and leaves the file byte-identical, or
+// writes an archive holding every old entry with its mode, comment and data.
+TEST_F(BrxWrite, AnEndRecordCountingNoEntriesLosesNoEntry) {
+    ASSERT_EQ(Brx("add a.zip src -r", dir.path()).status, 0);
+    ASSERT_EQ(Brx("comment a.zip --entry src/text.txt --set 'kept comment'", dir.path()).status, 0);
+    const std::string original = dir / "original.zip";
+    WriteFile(original, ReadFile(zip));
+    std::string zeroed = ReadFile(zip);
+    for (size_t at : {zeroed.size() - 22 + 8, zeroed.size() - 22 + 10})
+        zeroed[at] = zeroed[at + 1] = 0;
+    WriteFile(dir / "new.txt", "new");
+    struct Case {
+        const char* args;
+        const char* deleted;
+    };
+    const Case cases[] = {{"delete a.zip nomatch", ""},
+                          {"add a.zip new.txt", ""},
+                          {"comment a.zip --set x", ""},
+                          {"delete a.zip src/empty.txt", "src/empty.txt"}};
+    std::vector<std::pair<std::string, std::string>> written = {{original, ""}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.args);
+        WriteFile(zip, zeroed);
+        ToolResult r = Brx(c.args, dir.path());
+        std::string after = ReadFile(zip);
+        if (after == zeroed) {
+            EXPECT_NE(r.status, 0) << r.output;  // refused, the file left as it was
+            written.push_back({"", ""});
+            continue;
+        }
+        written.push_back({dir / ("after" + std::to_string(written.size()) + ".zip"), ""});
+        WriteFile(written.back().first, after);
+    }
+    std::vector<std::pair<std::string, std::string>> toCheck;
+    for (const auto& w : written)
+        if (!w.first.empty()) toCheck.push_back(w);
+    auto listings = PyZipMany(toCheck);
+    const PyListing& old = listings[original];
+    ASSERT_EQ(old.test, "ok") << old.raw;
+    for (size_t i = 0; i < std::size(cases); ++i) {
+        const std::string& path = written[i + 1].first;
+        if (path.empty()) continue;
+        SCOPED_TRACE(cases[i].args);
+        const PyListing& now = listings[path];
+        EXPECT_EQ(now.test, "ok") << now.raw;
+        for (const PyEntry& e : old.entries) {
+            const PyEntry* kept = now.Find(e.name);
+            if (e.name == cases[i].deleted) {
+                EXPECT_EQ(kept, nullptr);
+                continue;
+            }
+            ASSERT_NE(kept, nullptr) << e.name << "\n" << now.raw;
+            EXPECT_EQ(kept->crc, e.crc) << e.name;
+            EXPECT_EQ(kept->externalAttr, e.externalAttr) << e.name;
+            EXPECT_EQ(kept->commentHex, e.commentHex) << e.name;
+        }
+    }
+}
+
 TEST_F(BrxWrite, AFileBetween2And4GiBKeepsItsTrueSizes) {
     // Sparse zeros with a tail: cheap to read and to deflate. Its CRC was checked once by
     // unzip -t inflating the whole entry, which is too slow to repeat here.

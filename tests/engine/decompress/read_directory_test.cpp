@@ -1,10 +1,12 @@
 // The directory reader against the shared fixtures (names, sizes, CRCs, methods, volumes and
 // the status of the damaged ones) and against archives damaged on purpose in the test: no end
-// record, implausible end records, duplicate offsets, a lost directory of a streamed archive,
-// split sets under both volume namings, the ".zfc" file, and missing volumes.
+// record, implausible end records, counts and sizes that disagree with the directory, entries
+// that overlap, a lost directory of a streamed archive, split sets under both volume namings,
+// the ".zfc" file, and missing volumes.
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <map>
@@ -12,6 +14,7 @@
 
 #include "engine/decompress/decompress.h"
 #include "engine/stream/stream.h"
+#include "tests/engine/decompress/overlap_archives.h"
 #include "tests/engine/decompress/run_tool.h"
 #include "tests/platform/test_dir.h"
 
@@ -19,6 +22,7 @@ namespace brx {
 namespace {
 
 namespace fs = std::filesystem;
+using test::CentralRecords;
 using test::RunTool;
 using test::TestDir;
 
@@ -116,6 +120,7 @@ TEST(DirectoryReader, EveryFixtureListsAsTheManifestRecords) {
         {"damaged-truncated-cd.zip", {TArchiveStatus::Damaged, true, 1}},
         {"damaged-no-central-dir.zip", {TArchiveStatus::Damaged, true, 1}},
         {"damaged-comment-truncated.zip", {TArchiveStatus::Damaged, false, 1}},
+        {"damaged-eocd-bad-cdsize.zip", {TArchiveStatus::Damaged, false, 1}},
         {"split-infozip-win.zip", {TArchiveStatus::Ok, false, 2}},
         {"split64k.zip", {TArchiveStatus::Ok, false, 3}},
     };
@@ -133,6 +138,7 @@ TEST(DirectoryReader, EveryFixtureListsAsTheManifestRecords) {
         EXPECT_EQ(zip.ArchiveStatus(), want.status) << zip.StatusMessage();
         EXPECT_EQ(zip.IsRebuiltFromLocal(), want.rebuilt);
         EXPECT_EQ(zip.Volumes(), want.volumes);
+        for (int i = 0; i < zip.Count(); ++i) EXPECT_EQ(zip.EntryOverlap(i), "") << i;
         const auto& rows = manifest[name];
         ASSERT_EQ(zip.Count(), int(rows.size()));
         for (size_t i = 0; i < rows.size(); ++i) {
@@ -302,9 +308,6 @@ TEST(DirectoryReader, IncompleteArchivesFollowTheIncompleteMode) {
     disk1000[plain.size() - 22 + 4] = char(0xE8), disk1000[plain.size() - 22 + 5] = 3;
     std::string beyond = plain;
     Put32(beyond, plain.size() - 22 + 16, uint32_t(plain.size() + 1));
-    std::string duplicate = plain;  // the second central record points at the first entry
-    size_t second = Get32(plain, plain.size() - 22 + 16) + 46 + 5 + 24;
-    Put32(duplicate, second + 42, 0);
     const std::vector<std::string> both = {"a.txt", "b.bin"};
     const Case cases[] = {
         {"empty file", "e.zip", "", izAssumeMulti, 0, TArchiveStatus::Ok, {}},
@@ -354,8 +357,6 @@ TEST(DirectoryReader, IncompleteArchivesFollowTheIncompleteMode) {
          1,
          TArchiveStatus::NotAnArchive,
          {}},
-        {"two records at one offset", "dup.zip", duplicate, izAssumeMulti, 0,
-         TArchiveStatus::Damaged, both},
         {"streamed, directory lost", "s.zip", Sample::LocalPart(s.streamed), izAssumeBad, 1,
          TArchiveStatus::Damaged, both},
     };
@@ -393,6 +394,197 @@ TEST(DirectoryReader, RebuildRecoversStreamedEntriesFromTheirDescriptors) {
     EXPECT_EQ(cut.zip->Entry(1).UncompressedSize, 10);
 }
 
+// ---- end records that disagree with their directory ----
+
+void Put16(std::string& s, size_t at, uint16_t v) {
+    s[at] = char(v), s[at + 1] = char(v >> 8);
+}
+
+// Names as zipinfo and Python's zipfile list them, one "tool: names" line per archive and tool;
+// "-" when the tool cannot read the archive or lists nothing.
+std::map<std::string, std::string> ToolNames(const std::vector<std::string>& archives) {
+    std::map<std::string, std::string> names;
+    const char* script = R"(
+import sys, zipfile
+for path in sys.argv[1:]:
+    try:
+        names = [i.filename for i in zipfile.ZipFile(path).infolist()]
+    except Exception:
+        names = []
+    print(' '.join(names) or '-')
+)";
+    std::vector<std::string> args = {"python3", "-c", script};
+    args.insert(args.end(), archives.begin(), archives.end());
+    std::stringstream python(RunTool(args).out);
+    for (const std::string& archive : archives) {
+        std::string line;
+        std::getline(python, line);
+        names["python " + archive] = line;
+        std::string listed = RunTool({"zipinfo", "-1", archive}).out;
+        std::replace(listed.begin(), listed.end(), '\n', ' ');
+        if (!listed.empty()) listed.pop_back();
+        names["zipinfo " + archive] = listed.empty() ? "-" : listed;
+    }
+    return names;
+}
+
+// Counts of 0 (or any under-statement), sizes and offsets that disagree with the directory: every
+// entry is listed (from the directory where it parses, else rebuilt from the local headers), the
+// archive is called damaged, and its entries still test good. The intact archive, one with an
+// adjusted self-extractor stub, and a correctly wrapped count stay Ok.
+TEST(DirectoryReader, EndRecordThatDisagreesWithTheDirectoryHidesNoEntry) {
+    TestDir dir;
+    for (int i = 1; i <= 3; ++i)
+        Spit(dir / ("f" + std::to_string(i) + ".txt"),
+             std::string(4000 * i, char('0' + i)) + "end");
+    ASSERT_EQ(
+        RunTool({"zip", "-q", "-X", "made.zip", "f1.txt", "f2.txt", "f3.txt"}, dir.path()).status,
+        0);
+    const std::string made = Slurp(dir / "made.zip");
+    const size_t end = made.size() - 22;
+    const uint32_t cdSize = Get32(made, end + 12), cdAt = Get32(made, end + 16);
+    auto counts = [&](std::string z, uint16_t onDisk, uint16_t total) {
+        Put16(z, z.size() - 22 + 8, onDisk);
+        Put16(z, z.size() - 22 + 10, total);
+        return z;
+    };
+    auto size = [&](std::string z, uint32_t v) {
+        Put32(z, z.size() - 22 + 12, v);
+        return z;
+    };
+    auto offset = [&](std::string z, uint32_t v) {
+        Put32(z, z.size() - 22 + 16, v);
+        return z;
+    };
+    std::string badSecond = counts(made, 0, 0);
+    badSecond[CentralRecords(made).at(1)] = 'X';
+    Spit(dir / "stub.zip", std::string(5000, 'M') + made);
+    ASSERT_EQ(RunTool({"zip", "-q", "-A", "stub.zip"}, dir.path()).status, 0);
+    const std::string adjusted = Slurp(dir / "stub.zip");
+
+    struct Case {
+        const char* what;
+        std::string bytes;
+        TArchiveStatus status;
+        bool rebuilt;
+        const char* why;
+    };
+    const auto ok = TArchiveStatus::Ok, damaged = TArchiveStatus::Damaged;
+    const char* kRebuilt = "rebuilt from the local headers";
+    const Case cases[] = {
+        {"intact", made, ok, false, ""},
+        {"both counts 0", counts(made, 0, 0), damaged, false,
+         "counts 0 entries, but the central directory holds 3"},
+        {"both counts 1", counts(made, 1, 1), damaged, false, "counts 1 entries"},
+        {"total 0, disk count right", counts(made, 3, 0), damaged, false, "counts 0 entries"},
+        {"disk count differs", counts(made, 2, 3), damaged, false, "counts 2 entries on its disk"},
+        {"size too small", size(made, cdSize - 10), damaged, false, "records take"},
+        {"size too large", size(made, cdSize + 10), damaged, false, "records take"},
+        {"size 0", size(made, 0), damaged, false, "directory 0 bytes"},
+        {"counts and size 0", size(counts(made, 0, 0), 0), damaged, false, "counts 0 entries"},
+        {"offset wrong", offset(made, cdAt - 7), damaged, true, kRebuilt},
+        {"offset 0", offset(made, 0), damaged, true, kRebuilt},
+        {"counts 0, offset wrong", offset(counts(made, 0, 0), cdAt - 7), damaged, true, kRebuilt},
+        {"counts and size 0, offset wrong", offset(size(counts(made, 0, 0), 0), cdAt - 7), damaged,
+         true, kRebuilt},
+        {"counts 0, second record damaged", badSecond, damaged, true, kRebuilt},
+        {"stub, offsets adjusted", adjusted, ok, false, ""},
+        {"stub, offsets adjusted, counts 0", counts(adjusted, 0, 0), damaged, false,
+         "counts 0 entries"},
+        {"stub, offsets not adjusted", std::string(5000, 'M') + made, damaged, true, kRebuilt},
+    };
+    const std::vector<std::string> all = {"f1.txt", "f2.txt", "f3.txt"};
+    std::vector<std::string> paths;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::string path = dir / ("case" + std::to_string(paths.size()) + ".zip");
+        paths.push_back(path);
+        Spit(path, c.bytes);
+        Read r = ReadArchive(path);
+        TqvDeCompress& zip = *r.zip;
+        EXPECT_EQ(zip.ArchiveStatus(), c.status) << zip.StatusMessage();
+        EXPECT_EQ(zip.IsRebuiltFromLocal(), c.rebuilt);
+        EXPECT_NE(zip.StatusMessage().find(c.why), std::string::npos) << zip.StatusMessage();
+        EXPECT_EQ(Names(zip), all);
+        zip.DoAll = true;
+        EXPECT_EQ(zip.TestZip(), 3);
+    }
+    // Python's zipfile and zipinfo list the same entries wherever they list any.
+    auto names = ToolNames(paths);
+    for (size_t i = 0; i < paths.size(); ++i) {
+        SCOPED_TRACE(cases[i].what);
+        for (const char* tool : {"python ", "zipinfo "}) {
+            std::string listed = names[tool + paths[i]];
+            // zipinfo stops at a damaged record; it never finds an entry the reader misses.
+            if (listed != "-" && std::string(cases[i].what) != "counts 0, second record damaged") {
+                EXPECT_EQ(listed, "f1.txt f2.txt f3.txt") << tool;
+            }
+        }
+    }
+}
+
+// ---- entries that overlap ----
+
+// The bomb, records sharing one local header, and records whose data cover the next local
+// header or the central directory: the archive is damaged, naming an overlap, and exactly the
+// entries involved carry a reason. Data descriptors of either length are not taken for overlaps.
+TEST(DirectoryReader, OverlappingEntriesAreFoundAndNamed) {
+    Sample s;
+    Spit(s.dir / "c.txt", "third");
+    ASSERT_EQ(
+        RunTool({"zip", "-q", "-X", "three.zip", "a.txt", "b.bin", "c.txt"}, s.dir.path()).status,
+        0);
+    ASSERT_EQ(RunTool({"zip", "-q", "-X", "-fd", "fd.zip", "a.txt", "b.bin", "c.txt"}, s.dir.path())
+                  .status,
+              0);
+    const std::string three = Slurp(s.dir / "three.zip");
+    ASSERT_TRUE(test::MakeQuotedHeadersBomb(s.dir / "bomb.zip", 12, 100000));
+    struct Case {
+        const char* what;
+        std::string bytes;
+        std::vector<bool> overlapping;
+        const char* why;
+    };
+    const std::string bomb = Slurp(s.dir / "bomb.zip");
+    const Case cases[] = {
+        {"quoted local headers", bomb, std::vector<bool>(12, true),
+         "\"bomb01.txt\" starts inside the data of \"bomb00.txt\" (12 entries)"},
+        {"one local header for all",
+         test::ShareFirstLocalHeader(three),
+         {true, true, true},
+         "share one local header"},
+        {"data over the next header",
+         test::StretchEntry(three, 0, 40),
+         {true, true, false},
+         "\"b.bin\" starts inside the data of \"a.txt\""},
+        {"data into the directory",
+         test::StretchEntry(three, 2, 1),
+         {false, false, true},
+         "\"c.txt\" runs into the central directory"},
+        {"streamed, signed descriptors", s.streamed, {false, false}, ""},
+        {"forced descriptors", Slurp(s.dir / "fd.zip"), {false, false, false}, ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Spit(s.dir / "x.zip", c.bytes);
+        Read r = ReadArchive(s.dir / "x.zip");
+        const TqvDeCompress& zip = *r.zip;
+        bool any =
+            std::find(c.overlapping.begin(), c.overlapping.end(), true) != c.overlapping.end();
+        EXPECT_EQ(zip.ArchiveStatus(), any ? TArchiveStatus::Damaged : TArchiveStatus::Ok);
+        EXPECT_FALSE(zip.IsRebuiltFromLocal());
+        EXPECT_NE(zip.StatusMessage().find(c.why), std::string::npos) << zip.StatusMessage();
+        ASSERT_EQ(zip.Count(), int(c.overlapping.size()));
+        for (int i = 0; i < zip.Count(); ++i) {
+            std::string overlap = zip.EntryOverlap(i);
+            EXPECT_EQ(!overlap.empty(), c.overlapping[size_t(i)]) << i << " " << overlap;
+            if (!overlap.empty()) {
+                EXPECT_EQ(overlap.rfind("entries overlap: ", 0), 0u) << overlap;
+            }
+        }
+    }
+}
+
 TEST(DirectoryReader, NameAndFileIdentityDecideWhetherTheDirectoryIsCurrent) {
     Sample s;
     std::string path = s.dir / "x.zip";
@@ -416,7 +608,8 @@ TEST(DirectoryReader, NameAndFileIdentityDecideWhetherTheDirectoryIsCurrent) {
 }
 
 // Past 65,535 entries the 16-bit count saturates (ZIP64 writers) or wraps (others); the records
-// that follow the counted ones are read as well.
+// that follow the counted ones are read as well. A count that fits neither way is damage, yet
+// hides no entry either.
 TEST(DirectoryReader, ReadsMoreEntriesThanTheCountHolds) {
     constexpr int kEntries = 70000;
     TMemoryStream archive;
@@ -429,22 +622,39 @@ TEST(DirectoryReader, ReadsMoreEntriesThanTheCountHolds) {
         e->WriteLocalHeader(archive);
         entries.push_back(std::move(e));
     }
-    TEndCentral end;
-    end.CentralDirOffset = archive.Position();
-    for (const auto& e : entries) e->WriteCentralHeader(archive);
-    end.CentralDirSize = archive.Position() - end.CentralDirOffset;
+    const int64_t localEnd = archive.Position();
+    struct Case {
+        int entries;
+        uint16_t count;
+        TArchiveStatus status;
+    };
+    const Case cases[] = {
+        {kEntries, uint16_t(kEntries), TArchiveStatus::Ok},  // wrapped
+        {kEntries, 0xFFFF, TArchiveStatus::Ok},              // saturated
+        {65536, 0, TArchiveStatus::Ok},                      // wrapped to 0
+        {65536, 0xFFFF, TArchiveStatus::Ok},                 // saturated
+        {kEntries, 0, TArchiveStatus::Damaged},              // neither
+        {kEntries, uint16_t(kEntries - 1), TArchiveStatus::Damaged},
+        {65536, 1, TArchiveStatus::Damaged},
+    };
     TestDir dir;
-    for (uint16_t count : {uint16_t(kEntries & 0xFFFF), uint16_t(0xFFFF)}) {
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.entries) + " entries counted as " + std::to_string(c.count));
+        // A shorter directory over the same local headers: the rest lie unused before it.
         TMemoryStream copy(archive.Data);
-        copy.Seek(0, soEnd);
-        end.TotalEntries = end.EntriesOnDisk = count;
+        copy.Seek(localEnd, soBeginning);
+        TEndCentral end;
+        end.CentralDirOffset = localEnd;
+        for (int i = 0; i < c.entries; ++i) entries[size_t(i)]->WriteCentralHeader(copy);
+        end.CentralDirSize = copy.Position() - end.CentralDirOffset;
+        end.TotalEntries = end.EntriesOnDisk = c.count;
         end.Write(copy);
-        std::string path = dir / ("many" + std::to_string(count) + ".zip");
+        std::string path = dir / "many.zip";
         Spit(path, std::string(copy.Data.begin(), copy.Data.end()));
         Read r = ReadArchive(path, izAssumeMulti);
-        EXPECT_EQ(r.zip->ArchiveStatus(), TArchiveStatus::Ok) << count;
-        ASSERT_EQ(r.zip->Count(), kEntries) << count;
-        EXPECT_EQ(r.zip->Entry(kEntries - 1).FileName(), "f69999");
+        EXPECT_EQ(r.zip->ArchiveStatus(), c.status) << r.zip->StatusMessage();
+        ASSERT_EQ(r.zip->Count(), c.entries);
+        EXPECT_EQ(r.zip->Entry(c.entries - 1).FileName(), "f" + std::to_string(c.entries - 1));
     }
 }
 

@@ -1,5 +1,7 @@
 // Archives made by other tools (Info-ZIP zip in its main modes, Python's zipfile, bsdtar) list
 // exactly as zipinfo reports them: names, offsets, methods, flags, dates, CRCs, sizes, lengths.
+// Streamed archives of every tool (data descriptors of each form) and prepended data are never
+// taken for overlapping entries.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -220,6 +222,65 @@ with zipfile.ZipFile(sys.argv[1], 'w', zipfile.ZIP_DEFLATED) as z:
                   .status,
               0);
     ExpectSameAsZipInfo(dir_ / "bsd.zip");
+}
+
+// Written to pipes (descriptors with signature, ZIP64 descriptors for input of unknown size),
+// with forced descriptors, by Python to a stream that cannot seek, and behind a stub: no entry
+// overlaps, and every entry tests good.
+TEST_F(ToolArchives, StreamedAndPrefixedArchivesHaveNoOverlappingEntries) {
+    const char* python = R"(
+import zipfile
+class Unseekable:
+    def __init__(self, f): self.f = f
+    def write(self, b): return self.f.write(b)
+    def flush(self): pass
+with open('python.zip', 'wb') as f, zipfile.ZipFile(Unseekable(f), 'w', zipfile.ZIP_DEFLATED) as z:
+    z.write('text.txt'); z.write('noise.bin'); z.writestr('empty', '')
+)";
+    const std::string files = "text.txt noise.bin empty sub/inner.txt";
+    struct Case {
+        const char* archive;
+        std::string command;
+        bool rebuilt;  // the stub shifts offsets the end record does not know of
+    };
+    const Case cases[] = {
+        {"zip-pipe.zip", "zip -q - " + files + " | cat > zip-pipe.zip", false},
+        {"zip-stdin.zip", "cat noise.bin | zip -q - - | cat > zip-stdin.zip", false},
+        {"zip-fd.zip", "zip -q -fd zip-fd.zip " + files, false},
+        {"bsdtar-pipe.zip", "bsdtar --format zip -cf - " + files + " | cat > bsdtar-pipe.zip",
+         false},
+        {"7z-pipe.zip", "7z a -tzip -bd -so x text.txt 2>/dev/null | cat > 7z-pipe.zip", false},
+        {"7z.zip", "7z a -tzip -bd 7z.zip " + files + " >/dev/null", false},
+        {"python.zip", "python3 -c \"$PY\"", false},
+        {"stub-adjusted.zip",
+         "zip -q plain.zip " + files +
+             " && head -c 3000 noise.bin > stub-adjusted.zip && "
+             "cat plain.zip >> stub-adjusted.zip && zip -q -A stub-adjusted.zip",
+         false},
+        {"stub.zip",
+         "head -c 3000 noise.bin > stub.zip && zip -q - " + files + " | cat >> stub.zip", true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.archive);
+        ASSERT_EQ(RunTool({"env", std::string("PY=") + python, "sh", "-c", c.command}, dir_.path())
+                      .status,
+                  0);
+        TqvDeCompress zip;
+        zip.SetZipName(dir_ / c.archive);
+        zip.IncompleteZipMode = izAssumeBad;
+        zip.ReadZip();
+        EXPECT_EQ(zip.ArchiveStatus(), c.rebuilt ? TArchiveStatus::Damaged : TArchiveStatus::Ok)
+            << zip.StatusMessage();
+        EXPECT_EQ(zip.IsRebuiltFromLocal(), c.rebuilt);
+        ASSERT_GT(zip.Count(), 0);
+        int files = 0;
+        for (int i = 0; i < zip.Count(); ++i) {
+            EXPECT_EQ(zip.EntryOverlap(i), "") << i;
+            files += !zip.Entry(i).IsDirectory();
+        }
+        zip.DoAll = true;
+        EXPECT_EQ(zip.TestZip(), files);
+    }
 }
 
 }  // namespace

@@ -10,6 +10,7 @@
 #include "engine/crypto/zip_cipher.h"
 #include "engine/decompress/decompress.h"
 #include "tests/engine/decompress/extract_support.h"
+#include "tests/engine/decompress/overlap_archives.h"
 
 namespace brx {
 namespace {
@@ -525,6 +526,53 @@ TEST_F(UnZipTest, UnsupportedMethodIsReportedBeforeAnythingIsCreated) {
               std::vector<std::string>{std::to_string(srUnsupportedMethod) + ":newdir\\x.txt"});
     EXPECT_TRUE(log_.BadCrc.empty());
     EXPECT_TRUE(TreeOf(out_).empty());
+}
+
+// ---- overlapping entries ----
+
+// Entries whose data overlap are skipped as damaged, naming the overlap, before anything is
+// expanded or created; the entries clear of them are extracted as usual.
+TEST_F(UnZipTest, OverlappingEntriesAreSkippedAndNothingOfThemIsWritten) {
+    MakeZip(archive_, {{"a.txt", std::string(5000, 'a')}, {"b.txt", "bravo"}, {"c.txt", "c"}});
+    const std::string plain = Slurp(archive_);
+    fs::path bomb = scratch_ / "bomb.zip";
+    ASSERT_TRUE(test::MakeQuotedHeadersBomb(bomb.string(), 8, 200000));
+    struct Case {
+        const char* what;
+        std::string bytes;
+        std::set<std::string> written;
+    };
+    const Case cases[] = {
+        {"quoted local headers", Slurp(bomb), {}},
+        {"one local header for all", test::ShareFirstLocalHeader(plain), {}},
+        {"data over the next header", test::StretchEntry(plain, 0, 20), {"c.txt"}},
+    };
+    for (const Case& c : cases) {
+        for (bool testOnly : {true, false}) {
+            SCOPED_TRACE(std::string(c.what) + (testOnly ? ", test" : ", extract"));
+            WriteFile(archive_, c.bytes);
+            fs::remove_all(out_);
+            TEventLog log;
+            TqvDeCompress e;
+            Configure(e);
+            log.Attach(e);
+            e.DoAll = true;
+            int skipped = 0, expanded = 0;
+            e.OnSkippingFile = [&](TqvDeCompress& sender, TSkipReason reason, const std::string&,
+                                   int, bool&) {
+                ++skipped;
+                EXPECT_EQ(reason, srDamaged);
+                EXPECT_EQ(sender.SkipDetail.rfind("entries overlap: ", 0), 0u) << sender.SkipDetail;
+            };
+            e.OnFilePercentDone = [&](TqvDeCompress&, int) { ++expanded; };
+            int done = testOnly ? e.TestZip() : e.UnZip();
+            EXPECT_EQ(done, int(c.written.size()));
+            EXPECT_EQ(skipped, e.Count() - int(c.written.size()));
+            EXPECT_EQ(expanded, int(c.written.size()));  // one block each, none for the skipped
+            EXPECT_TRUE(log.BadCrc.empty());
+            EXPECT_EQ(TreeOf(out_), testOnly ? std::set<std::string>{} : c.written);
+        }
+    }
 }
 
 // ---- events ----
