@@ -32,6 +32,9 @@ const std::vector<HostileName> kNames = {
     {"csi\xc2\x9b"
      "31m.txt",
      "csi?31m.txt"},
+    // Printable text beyond ASCII stays as it is.
+    {"caf\xc3\xa9 \xe4\xb8\xad\xe6\x96\x87 \xf0\x9f\x98\x80 \xc2\xa0nbsp.txt",
+     "caf\xc3\xa9 \xe4\xb8\xad\xe6\x96\x87 \xf0\x9f\x98\x80 \xc2\xa0nbsp.txt"},
 };
 const std::string kComment = "first\x1b[31m line\r\nsecond\x07\x7f\xc2\x9bline";
 const std::string kCommentShown = "first?[31m line\nsecond???line";
