@@ -117,7 +117,7 @@ int RunAdd(std::span<char*> args) {
             ++problems;
         };
         z.OnSkippingFile = [&](TqvDeCompress&, TSkipReason reason, const std::string& name, int,
-                               bool&) {
+                               const std::string&, bool&) {
             progress.Clear();
             if (reason == srNoOverwrite) {
                 if (name.back() == '/') return;  // the same folder met twice: nothing lost

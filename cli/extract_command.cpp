@@ -72,7 +72,10 @@ std::string Shown(std::string name) {
 class TExtractSession {
   public:
     TExtractSession(const TExtractOptions& options, bool extracting)
-        : options_(options), extracting_(extracting), terminal_(TTerminal::Open()) {}
+        : options_(options),
+          extracting_(extracting),
+          terminal_(TTerminal::Open()),
+          prompter_(terminal_.get(), &progress_) {}
 
     int Run();
 
@@ -81,18 +84,15 @@ class TExtractSession {
     void Connect();
     void Fail(const std::string& name, const std::string& why);
     void Say(const char* format, const std::string& a, const std::string& b = {});
-    // Asks whether to replace name; the reason it is kept when the answer is no.
-    std::string AskOverwrite(const std::string& name, bool& overwrite);
 
     const TExtractOptions& options_;
     bool extracting_;
     std::unique_ptr<TTerminal> terminal_;
     TProgressLine progress_;
+    TTerminalPrompter prompter_;
     TqvDeCompress engine_;
     std::string currentName_;
     bool havePassword_ = false;
-    bool overwriteAll_ = false;
-    bool overwriteNone_ = false;
     int failures_ = 0;
 };
 
@@ -158,58 +158,25 @@ void TExtractSession::Connect() {
         progress_.Clear();
         std::printf("OK      %s\n", Printable(name).c_str());
     };
-    engine_.OnBadCRC = [this](TqvDeCompress& e, uint32_t calc, uint32_t stored, int index) {
+    engine_.OnBadCRC = [this](TqvDeCompress& e, uint32_t calc, uint32_t stored, int index,
+                              const std::string& detail) {
         char crcs[64];
         std::snprintf(crcs, sizeof crcs, " (CRC %08x, recorded %08x)", calc, stored);
-        Fail(Shown(e.Entry(index).FullName()), e.SkipDetail + crcs);
+        Fail(Shown(e.Entry(index).FullName()), detail + crcs);
     };
-    engine_.OnSkippingFile = [this](TqvDeCompress& e, TSkipReason reason, const std::string& name,
-                                    int, bool&) {
-        std::string why = e.SkipDetail.empty() ? "skipped" : e.SkipDetail;
+    engine_.OnSkippingFile = [this](TqvDeCompress&, TSkipReason reason, const std::string& name,
+                                    int, const std::string& detail, bool&) {
+        std::string why = detail.empty() ? "skipped" : detail;
         if (reason == srBadPassword && !havePassword_ && !terminal_)
             why = "encrypted, and no password given (no --password-file and no terminal)";
+        if (reason == srNoOverwrite && options_.Overwrite == TOverwriteChoice::Ask && !terminal_)
+            why = "the target exists (no terminal to ask)";
         bool storedName = reason != srNoOverwrite && reason != srCreateError;
         Fail(storedName ? Shown(name) : Printable(name), "skipped: " + why);
     };
-    if (terminal_ && !havePassword_) {
-        engine_.OnBadPassword = [this](TqvDeCompress& e, int index, std::string& password) {
-            progress_.Clear();
-            auto answer =
-                terminal_->ReadPassword("Password for " + Shown(e.Entry(index).FullName()) + ": ");
-            if (answer && !answer->empty()) password = *answer;
-        };
-    }
-    engine_.OnPromptForOverwrite = [this](TqvDeCompress& e, bool& overwrite, int,
-                                          std::string& name) {
-        overwrite = overwriteAll_;
-        if (overwriteAll_) return;
-        if (overwriteNone_)
-            e.SkipDetail = "the target exists (not overwritten: answered None)";
-        else if (!terminal_)
-            e.SkipDetail = "the target exists (no terminal to ask)";
-        else
-            e.SkipDetail = AskOverwrite(name, overwrite);
-    };
-}
-
-std::string TExtractSession::AskOverwrite(const std::string& name, bool& overwrite) {
-    progress_.Clear();
-    for (;;) {
-        auto answer =
-            terminal_->Ask("Replace " + Printable(name) + "? [y]es, [n]o, [A]ll, [N]one: ");
-        if (!answer) return "the target exists (not overwritten: no answer)";
-        if (*answer == "y" || *answer == "yes" || *answer == "A") {
-            overwrite = true;
-            overwriteAll_ = *answer == "A";
-            return {};
-        }
-        if (*answer == "n" || *answer == "no")
-            return "the target exists (not overwritten: answered no)";
-        if (*answer == "N") {
-            overwriteNone_ = true;
-            return "the target exists (not overwritten: answered None)";
-        }
-    }
+    // Overwrite and password questions go to the terminal prompter.
+    prompter_.AskPasswords = !havePassword_;
+    engine_.Prompter = &prompter_;
 }
 
 int TExtractSession::Run() {

@@ -132,4 +132,74 @@ void TProgressLine::Clear() {
     shown_ = false;
 }
 
+void TTerminalPrompter::ClearProgress() {
+    if (progress_) progress_->Clear();
+}
+
+TOverwriteAnswer TTerminalPrompter::AskOverwrite(const TOverwriteQuestion& Question) {
+    if (!terminal_) return TOverwriteAnswer::No;
+    ClearProgress();
+    for (;;) {
+        auto answer = terminal_->Ask("Replace " + Printable(Question.TargetPath) +
+                                     "? [y]es, [n]o, [A]ll, [N]one, [r]ename, [R]ename all: ");
+        if (!answer) return TOverwriteAnswer::No;
+        if (*answer == "y" || *answer == "yes") return TOverwriteAnswer::Yes;
+        if (*answer == "A") return TOverwriteAnswer::YesToAll;
+        if (*answer == "n" || *answer == "no") return TOverwriteAnswer::No;
+        if (*answer == "N") return TOverwriteAnswer::NoToAll;
+        if (*answer == "r" || *answer == "rename") return TOverwriteAnswer::Rename;
+        if (*answer == "R") return TOverwriteAnswer::RenameToAll;
+    }
+}
+
+TPasswordReply TTerminalPrompter::AskPassword(const TPasswordQuestion& Question) {
+    TPasswordReply reply;
+    if (!terminal_ || !AskPasswords) return reply;
+    ClearProgress();
+    std::string prompt = "Password for " + Printable(Question.EntryName);
+    if (Question.PreviousWrong) prompt += " (the last one was wrong)";
+    auto answer = terminal_->ReadPassword(prompt + ": ");
+    if (answer && !answer->empty()) {
+        reply.Answer = TPasswordAnswer::Ok;
+        reply.Password = *answer;
+    }
+    return reply;
+}
+
+TVolumeReply TTerminalPrompter::AskVolume(const TVolumeQuestion& Question) {
+    TVolumeReply reply;
+    if (!terminal_) return reply;
+    ClearProgress();
+    auto answer = terminal_->Ask("Insert disk " + std::to_string(Question.Volume) + " of " +
+                                 Printable(Question.SetName) +
+                                 " and press Enter (or type the volume's file; q cancels): ");
+    if (!answer || *answer == "q") return reply;
+    reply.Ok = true;
+    if (!answer->empty()) reply.File = *answer;
+    return reply;
+}
+
+void TTerminalPrompter::Notify(const TNotice& Notice) {
+    ClearProgress();
+    switch (Notice.Message) {
+        case TEngineMessage::UnsupportedMethod: {
+            std::string method = std::to_string(Notice.Method);
+            if (!Notice.MethodName.empty()) method += " (" + Notice.MethodName + ")";
+            std::fprintf(stderr, "brx: %s: compression method %s is not supported\n",
+                         Printable(Notice.EntryName).c_str(), method.c_str());
+            return;
+        }
+        case TEngineMessage::ConfigFileNotCreated:
+            std::fprintf(stderr, "brx: cannot create the directory copy %s\n",
+                         Printable(Notice.Path).c_str());
+            return;
+        case TEngineMessage::ConfigFileNotSaved:
+            std::fprintf(stderr, "brx: cannot write the directory copy %s\n",
+                         Printable(Notice.Path).c_str());
+            return;
+        default:
+            return;
+    }
+}
+
 }  // namespace brx::cli

@@ -4,6 +4,8 @@
 #include <optional>
 #include <string>
 
+#include "engine/common/prompter.h"
+
 namespace brx::cli {
 
 // The controlling terminal, for questions during a run. Only offered when standard input is a
@@ -40,6 +42,28 @@ class TProgressLine {
     bool enabled_;
     bool shown_ = false;
     long long lastDrawMs_ = 0;
+};
+
+// The engine's questions worded in English on the terminal. Without a terminal every question
+// gets the engine's safe answer (keep the file, skip the entry, cancel the disk request).
+class TTerminalPrompter : public TEnginePrompter {
+  public:
+    // terminal may be null; progress (may be null) is cleared before anything is said.
+    TTerminalPrompter(TTerminal* terminal, TProgressLine* progress)
+        : terminal_(terminal), progress_(progress) {}
+    // False: passwords are not asked (one came from a file), so a wrong one skips the entry.
+    bool AskPasswords = true;
+
+    TOverwriteAnswer AskOverwrite(const TOverwriteQuestion& Question) override;
+    TPasswordReply AskPassword(const TPasswordQuestion& Question) override;
+    TVolumeReply AskVolume(const TVolumeQuestion& Question) override;
+    void Notify(const TNotice& Notice) override;
+
+  private:
+    void ClearProgress();
+
+    TTerminal* terminal_;
+    TProgressLine* progress_;
 };
 
 }  // namespace brx::cli

@@ -10,6 +10,7 @@
 #include "app/fileutil/paths.h"
 #include "platform/dostime.h"
 #include "platform/file.h"
+#include "platform/numbered_name.h"
 #include "platform/tempfile.h"
 
 namespace brx {
@@ -76,15 +77,8 @@ std::string UniqueFileName(std::string_view path) {
     size_t slash = original.rfind('/');
     std::string folder = slash == std::string::npos ? "" : original.substr(0, slash + 1);
     std::string name = original.substr(folder.size());
-    size_t dot = name.rfind('.');
-    std::string extension = dot == std::string::npos || dot == 0 ? "" : name.substr(dot);
-    std::string base = name.substr(0, name.size() - extension.size());
-    size_t open = base.rfind('(');
-    if (base.ends_with(')') && open != std::string::npos && open > 0 &&
-        IsAllDigits(std::string_view(base).substr(open + 1, base.size() - open - 2)))
-        base.erase(open);
     for (int n = 2;; ++n) {
-        std::string candidate = folder + base + "(" + std::to_string(n) + ")" + extension;
+        std::string candidate = folder + NumberedName(name, n);
         if (!Exists(candidate)) return candidate;
     }
 }

@@ -29,13 +29,16 @@ std::string WithoutTrailingSlash(const std::string& name) {
 }
 
 // A file opened without blocking on a pipe or device; only regular files are read.
-bool OpenRegular(const std::string& name, File& file, struct stat& st) {
+bool OpenRegular(const std::string& name, File& file, struct stat& st, std::string& error) {
     try {
         file = File(name, O_RDONLY | O_NONBLOCK | O_CLOEXEC, 0);
-    } catch (const EFileError&) {
+    } catch (const EFileError& e) {
+        error = e.what();
         return false;
     }
-    return ::fstat(file.fd(), &st) == 0 && S_ISREG(st.st_mode);
+    if (::fstat(file.fd(), &st) == 0 && S_ISREG(st.st_mode)) return true;
+    error = "it is no longer a regular file";
+    return false;
 }
 
 // The temporary file that holds one entry's data for split output; removed when done.
@@ -119,7 +122,9 @@ static bool MayAdd(TUpdateRun& run, const std::string& name, TZipHeaderInfo& rec
     TqvCompress& z = run.Z;
     auto duplicate = [&] {
         bool retry = false;
-        if (z.OnSkippingFile) z.OnSkippingFile(z, srNoOverwrite, name, -1, retry);
+        if (z.OnSkippingFile)
+            z.OnSkippingFile(z, srNoOverwrite, name, -1,
+                             "an entry of that name is already in the archive", retry);
         run.TotalBytes -= size;
         return false;
     };
@@ -161,9 +166,10 @@ bool TUpdateRun::AddOneFile(const std::string& name, TZipHeaderInfo& rec) {
     struct stat st {};
     if (::stat(name.c_str(), &st) != 0) return false;  // vanished: skipped without an event
     File source;
-    while (!OpenRegular(name, source, st)) {
+    std::string error;
+    while (!OpenRegular(name, source, st, error)) {
         bool retry = false;
-        if (Z.OnSkippingFile) Z.OnSkippingFile(Z, srOpenError, name, -1, retry);
+        if (Z.OnSkippingFile) Z.OnSkippingFile(Z, srOpenError, name, -1, error, retry);
         if (!retry) {
             TotalBytes -= int64_t(st.st_size);
             return false;
@@ -249,7 +255,8 @@ bool TUpdateRun::AddOneFile(const std::string& name, TZipHeaderInfo& rec) {
             Out.TruncateHere();
         }
         bool retry = false;
-        if (Z.OnSkippingFile) Z.OnSkippingFile(Z, srOpenError, name, -1, retry);
+        if (Z.OnSkippingFile)
+            Z.OnSkippingFile(Z, srOpenError, name, -1, "it changed while it was being read", retry);
         TotalBytes -= CurrentFileSize;
         if (!retry) return false;
         TZipHeaderInfo fresh;

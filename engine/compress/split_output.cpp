@@ -179,8 +179,10 @@ void TUpdateRun::WriteConfigFile() {
         if (span && !Provider->PromptForDisk(1)) throw EUserCanceled("No first disk.");
         out = std::make_unique<TLFNFileStream>(name, StreamBufferSize, true, fmCreate);
     } catch (const EBrxError&) {
-        Z.ThePrompter().ShowMessage(TMessageKind::Error, "",
-                                    "Unable to create Zip Configuration File to disk");
+        TNotice notice;
+        notice.Message = TEngineMessage::ConfigFileNotCreated;
+        notice.Path = name;
+        Z.ThePrompter().Notify(notice);
         return;
     }
     try {
@@ -190,8 +192,10 @@ void TUpdateRun::WriteConfigFile() {
     } catch (const EBrxError&) {
         out.reset();
         ::unlink(name.c_str());
-        Z.ThePrompter().ShowMessage(TMessageKind::Error, "",
-                                    "Unable to save Zip Configuration File to disk");
+        TNotice notice;
+        notice.Message = TEngineMessage::ConfigFileNotSaved;
+        notice.Path = name;
+        Z.ThePrompter().Notify(notice);
     }
 }
 

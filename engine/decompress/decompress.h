@@ -72,7 +72,7 @@ enum TSkipReason : uint8_t {
     srNoOverwrite = 1,
     srOpenError = 2,
     srCreateError = 3,
-    // Extraction also reports these, each with SkipDetail saying why in words.
+    // Extraction also reports these, the event's Detail saying why in words.
     srUnsafeName = 4,         // the stored name would lead out of the target folder
     srUnsupportedMethod = 5,  // a compression method this engine cannot expand
     srDamaged = 6,  // the entry's local header or data cannot be read, or overlap another's
@@ -148,14 +148,22 @@ class TqvDeCompress : public TPersistent {
     std::function<void(TqvDeCompress& Sender, int FileIndex, std::string& FName, bool& Skip)>
         OnStartUnZip;
     std::function<void(TqvDeCompress& Sender, int FileIndex, const std::string& FName)> OnEndUnZip;
+    // Under Prompt, an existing target: OverWriteIt comes in false; FName may be changed. Without
+    // it the prompter's overwrite question decides.
     std::function<void(TqvDeCompress& Sender, bool& OverWriteIt, int FileIndex, std::string& FName)>
         OnPromptForOverwrite;
+    // Detail says why in words (the skip reason's particulars: the error, the answer given).
     std::function<void(TqvDeCompress& Sender, TSkipReason Reason, const std::string& FName,
-                       int FileIndex, bool& Retry)>
+                       int FileIndex, const std::string& Detail, bool& Retry)>
         OnSkippingFile;
+    // NewPassword comes in as Password; a different answer is tried. Without it the prompter's
+    // password question decides.
     std::function<void(TqvDeCompress& Sender, int FileIndex, std::string& NewPassword)>
         OnBadPassword;
-    std::function<void(TqvDeCompress& Sender, uint32_t CalcCRC, uint32_t StoredCRC, int FileIndex)>
+    // Detail says in words what was wrong with the data ("CRC mismatch", "the compressed data
+    // is damaged", ...).
+    std::function<void(TqvDeCompress& Sender, uint32_t CalcCRC, uint32_t StoredCRC, int FileIndex,
+                       const std::string& Detail)>
         OnBadCRC;
     std::function<void(TqvDeCompress& Sender, TIncompleteZipMode& IncompleteMode)> OnInCompleteZip;
     // Asks for volume NextDisk (1-based). FName comes in as ZipName; empty cancels. The
@@ -216,8 +224,6 @@ class TqvDeCompress : public TPersistent {
     // anything; fires the extraction events with FName the stored name ("/" separated).
     // Returns the number of entries that passed.
     int TestZip();
-    // Why the entry last reported by OnSkippingFile or OnBadCRC was not extracted, in words.
-    std::string SkipDetail;
 
     // ---- building blocks (the writer and extraction call them) ----
     void OpenArchive();

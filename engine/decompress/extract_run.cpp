@@ -13,6 +13,7 @@
 #include "engine/stream/wildcard.h"
 #include "platform/attributes.h"
 #include "platform/dostime.h"
+#include "platform/numbered_name.h"
 
 namespace brx {
 namespace {
@@ -171,9 +172,8 @@ void TExtractRun::ProcessLoop() {
 void TExtractRun::Skip(TSkipReason reason, const std::string& name, int index,
                        const std::string& detail, int64_t size) {
     total_ -= size;
-    engine_.SkipDetail = detail;
     bool retry = false;
-    if (engine_.OnSkippingFile) engine_.OnSkippingFile(engine_, reason, name, index, retry);
+    if (engine_.OnSkippingFile) engine_.OnSkippingFile(engine_, reason, name, index, detail, retry);
 }
 
 bool TExtractRun::ExtractFolderEntry(int index) {
@@ -267,14 +267,40 @@ bool TExtractRun::PasswordAccepted(int index, const TZipHeaderInfo& entry, uint3
     uint32_t checkTime = entry.HasDataDescriptor() ? localDosTime : entry.DosDateTime;
     uint8_t expected = CheckByte(entry.CRC32, entry.Flags, checkTime);
     while (CheckPassword(engine_.Password, header, keys) != expected) {
-        std::string answer = engine_.Password;
-        if (engine_.OnBadPassword) engine_.OnBadPassword(engine_, index, answer);
-        if (answer == engine_.Password) {
+        if (!OfferNewPassword(index, entry)) {
             Skip(srBadPassword, entry.FullName(), index, "wrong password", entry.UncompressedSize);
             return false;
         }
-        engine_.Password = answer;
     }
+    return true;
+}
+
+bool TExtractRun::OfferNewPassword(int index, const TZipHeaderInfo& entry) {
+    std::string answer = engine_.Password;
+    if (engine_.OnBadPassword) {
+        engine_.OnBadPassword(engine_, index, answer);
+    } else {
+        if (skipAllPasswords_) return false;
+        TPasswordQuestion question;
+        question.EntryName = SlashName(entry);
+        question.PreviousWrong = !engine_.Password.empty();
+        TPasswordReply reply = engine_.ThePrompter().AskPassword(question);
+        switch (reply.Answer) {
+            case TPasswordAnswer::Ok:
+                if (!reply.Password.empty()) answer = reply.Password;
+                break;
+            case TPasswordAnswer::SkipAll:
+                skipAllPasswords_ = true;
+                return false;
+            case TPasswordAnswer::Cancel:
+                throw EUserCanceled("Extraction cancelled at the password of " +
+                                    question.EntryName);
+            case TPasswordAnswer::Skip:
+                return false;
+        }
+    }
+    if (answer == engine_.Password) return false;
+    engine_.Password = answer;
     return true;
 }
 
@@ -284,29 +310,22 @@ bool TExtractRun::MayOverwrite(int index, const TZipHeaderInfo& entry, TLocation
     if (!existing || engine_.OverwriteMode == Always) return true;
     std::string reason;
     bool replace = false;
-    if (engine_.OverwriteMode == Prompt) {
-        engine_.SkipDetail.clear();
-        if (engine_.OnPromptForOverwrite) {
-            std::string answerName = targetName;
-            engine_.OnPromptForOverwrite(engine_, replace, index, answerName);
-            if (replace && answerName != targetName) {
-                std::string error;
-                TLocation moved;
-                if (!LocateTarget({}, answerName, true, moved, error)) {
-                    Skip(srCreateError, answerName, index, error, entry.UncompressedSize);
-                    return false;
-                }
-                location = std::move(moved);
-                targetName = answerName;
+    if (engine_.OverwriteMode == Prompt && !engine_.OnPromptForOverwrite) {
+        replace = AnswerOverwrite(entry, *existing, location, targetName, reason);
+    } else if (engine_.OverwriteMode == Prompt) {
+        std::string answerName = targetName;
+        engine_.OnPromptForOverwrite(engine_, replace, index, answerName);
+        if (replace && answerName != targetName) {
+            std::string error;
+            TLocation moved;
+            if (!LocateTarget({}, answerName, true, moved, error)) {
+                Skip(srCreateError, answerName, index, error, entry.UncompressedSize);
+                return false;
             }
-        } else {
-            replace = engine_.ThePrompter().AskYesNo(
-                "Confirm overwrite", "Overwrite the existing file " + entry.FileName() + "?");
+            location = std::move(moved);
+            targetName = answerName;
         }
-        // A handler may say why in SkipDetail.
-        if (!replace)
-            reason = engine_.SkipDetail.empty() ? "the target exists and is not to be replaced"
-                                                : engine_.SkipDetail;
+        if (!replace) reason = "the target exists and is not to be replaced";
     } else {
         int64_t mtimeNs =
             int64_t(existing->st_mtim.tv_sec) * 1'000'000'000 + existing->st_mtim.tv_nsec;
@@ -314,6 +333,58 @@ bool TExtractRun::MayOverwrite(int index, const TZipHeaderInfo& entry, TLocation
     }
     if (!replace) Skip(srNoOverwrite, targetName, index, reason, entry.UncompressedSize);
     return replace;
+}
+
+bool TExtractRun::AnswerOverwrite(const TZipHeaderInfo& entry, const struct stat& existing,
+                                  TLocation& location, std::string& targetName,
+                                  std::string& reason) {
+    TOverwriteAnswer answer;
+    if (overwriteForAll_) {
+        answer = *overwriteForAll_;
+    } else {
+        TOverwriteQuestion question;
+        question.EntryName = SlashName(entry);
+        question.TargetPath = targetName;
+        question.ExistingSize = int64_t(existing.st_size);
+        question.ExistingTime = std::time_t(existing.st_mtim.tv_sec);
+        question.EntrySize = entry.UncompressedSize;
+        question.EntryTime = DosDateTimeToTime(entry.DosDateTime);
+        answer = engine_.ThePrompter().AskOverwrite(question);
+        if (answer == TOverwriteAnswer::YesToAll || answer == TOverwriteAnswer::RenameToAll ||
+            answer == TOverwriteAnswer::NoToAll)
+            overwriteForAll_ = answer;
+    }
+    switch (answer) {
+        case TOverwriteAnswer::Yes:
+        case TOverwriteAnswer::YesToAll:
+            return true;
+        case TOverwriteAnswer::Rename:
+        case TOverwriteAnswer::RenameToAll:
+            RenameTarget(location, targetName);
+            return true;
+        case TOverwriteAnswer::Cancel:
+            throw EUserCanceled("Extraction cancelled at the overwrite question for " + targetName);
+        case TOverwriteAnswer::NoToAll:
+            reason = "the target exists (not overwritten: answered no to all)";
+            return false;
+        case TOverwriteAnswer::No:
+            break;
+    }
+    reason = "the target exists (not overwritten: answered no)";
+    return false;
+}
+
+void TExtractRun::RenameTarget(TLocation& location, std::string& targetName) {
+    std::string leaf;
+    for (int n = 2;; ++n) {
+        leaf = NumberedName(location.Leaf, n);
+        if (!ProbeTarget(location.Folder, leaf)) break;
+    }
+    if (targetName.ends_with(location.Leaf))
+        targetName = targetName.substr(0, targetName.size() - location.Leaf.size()) + leaf;
+    else
+        targetName = leaf;
+    location.Leaf = leaf;
 }
 
 std::optional<TTempTarget> TExtractRun::CreateTarget(int index, const TZipHeaderInfo& entry,
@@ -336,7 +407,6 @@ std::optional<TTempTarget> TExtractRun::CreateTarget(int index, const TZipHeader
 TExtractRun::TStep TExtractRun::ExtractEntry(int index) {
     engine_.CurrentEntry.Assign(*engine_.SortedEntries->Entry(index));
     const TZipHeaderInfo& entry = engine_.CurrentEntry;
-    engine_.SkipDetail.clear();
     // Data shared with another entry would be expanded once for each (a zip bomb).
     auto overlap = engine_.overlaps_.find(engine_.SortedEntries->Entry(index));
     if (overlap != engine_.overlaps_.end()) {
@@ -369,6 +439,14 @@ TExtractRun::TStep TExtractRun::ExtractEntry(int index) {
         targetName = answerName;
     }
     if (!IsSupportedMethod(entry.Method)) {
+        if (!engine_.OnSkippingFile) {
+            TNotice notice;
+            notice.Message = TEngineMessage::UnsupportedMethod;
+            notice.EntryName = SlashName(entry);
+            notice.Method = entry.Method;
+            notice.MethodName = MethodName(entry.Method);
+            engine_.ThePrompter().Notify(notice);
+        }
         Skip(srUnsupportedMethod, entry.FullName(), index, UnsupportedMethodReason(entry.Method),
              entry.UncompressedSize);
         return TStep::Done;
@@ -472,18 +550,12 @@ TExtractRun::TStep TExtractRun::Verified(int index, const TZipHeaderInfo& entry,
     }
     if (temp) temp->Discard();
     if (entry.Encrypted()) {
-        std::string answer = engine_.Password;
-        if (engine_.OnBadPassword) engine_.OnBadPassword(engine_, index, answer);
-        if (answer != engine_.Password) {
-            engine_.Password = answer;
-            return TStep::Retry;
-        }
+        if (OfferNewPassword(index, entry)) return TStep::Retry;
         Skip(srBadPassword, entry.FullName(), index,
              "wrong password or damaged data (" + damage + ")", 0);
         return TStep::Done;
     }
-    engine_.SkipDetail = damage;
-    if (engine_.OnBadCRC) engine_.OnBadCRC(engine_, crc, entry.CRC32, index);
+    if (engine_.OnBadCRC) engine_.OnBadCRC(engine_, crc, entry.CRC32, index, damage);
     return TStep::Done;
 }
 

@@ -53,6 +53,15 @@ class TExtractRun {
                           CipherKeys& keys);
     bool MayOverwrite(int index, const TZipHeaderInfo& entry, TLocation& location,
                       std::string& targetName);
+    // The prompter's overwrite question (or the run's answer for all); false with reason set
+    // when the target is kept.
+    bool AnswerOverwrite(const TZipHeaderInfo& entry, const struct stat& existing,
+                         TLocation& location, std::string& targetName, std::string& reason);
+    // Moves the target to the first free numbered name in its folder.
+    void RenameTarget(TLocation& location, std::string& targetName);
+    // Asks OnBadPassword, else the prompter, for another password; true when one was given that
+    // differs from Password (it becomes Password and the entry is tried again).
+    bool OfferNewPassword(int index, const TZipHeaderInfo& entry);
     std::optional<TTempTarget> CreateTarget(int index, const TZipHeaderInfo& entry,
                                             const TLocation& location,
                                             const std::string& targetName);
@@ -71,6 +80,10 @@ class TExtractRun {
     TUniqueFd cachedFolder_;
     Expander expander_;
     mode_t createdMode_ = 0644;
+    // An overwrite answer "to all" given in this run.
+    std::optional<TOverwriteAnswer> overwriteForAll_;
+    // "Skip all" answered to a password question in this run.
+    bool skipAllPasswords_ = false;
     int count_ = 0;
     int64_t total_ = 0;
     int64_t done_ = 0;

@@ -359,9 +359,15 @@ std::string TqvDeCompress::AlternativeVolumeName(int NextDisk) const {
 void TqvDeCompress::DefaultGetNextDisk(TqvDeCompress& Sender, int NextDisk, std::string& FName) {
     (void)Sender;
     if (MultiMode() == mmSpan) {
-        std::string text =
-            "Please insert disk " + std::to_string(NextDisk) + " of the archive set and press OK.";
-        if (!ThePrompter().AskOkCancel("", text)) FName.clear();
+        TVolumeQuestion question;
+        question.Volume = NextDisk;
+        question.SetName = archiveName_;
+        question.File = FName;
+        TVolumeReply reply = ThePrompter().AskVolume(question);
+        if (!reply.Ok)
+            FName.clear();
+        else if (reply.File)
+            FName = *reply.File;
         return;
     }
     // The set's own naming first, so that a missing volume is named as the set names it.

@@ -26,7 +26,7 @@ bool IsSupportedMethod(uint16_t method) {
     return method <= 6 || method == 8;
 }
 
-std::string UnsupportedMethodReason(uint16_t method) {
+std::string MethodName(uint16_t method) {
     // The method numbers of the published format that name something this engine cannot expand.
     static constexpr std::pair<uint16_t, const char*> kNames[] = {
         {7, "Tokenizing"}, {9, "Deflate64"}, {10, "PKWARE DCL Implode"},
@@ -34,13 +34,19 @@ std::string UnsupportedMethodReason(uint16_t method) {
         {18, "IBM TERSE"}, {19, "IBM LZ77"}, {20, "Zstandard"},
         {93, "Zstandard"}, {94, "MP3"},      {95, "XZ"},
         {96, "JPEG"},      {97, "WavPack"},  {98, "PPMd"},
+        {99, "AES"},
     };
+    for (const auto& [value, name] : kNames)
+        if (value == method) return name;
+    return {};
+}
+
+std::string UnsupportedMethodReason(uint16_t method) {
     std::string number = std::to_string(method);
     // 99 is no compression method: the data is encrypted with AES, the real method inside.
     if (method == 99) return "encrypted with AES (method 99), which is not supported";
-    for (const auto& [value, name] : kNames)
-        if (value == method)
-            return "compression method " + number + " (" + name + ") is not supported";
+    std::string name = MethodName(method);
+    if (!name.empty()) return "compression method " + number + " (" + name + ") is not supported";
     return "compression method " + number + " is not supported";
 }
 

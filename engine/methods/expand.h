@@ -66,6 +66,8 @@ struct ExpandResult {
 
 bool IsSupportedMethod(uint16_t method);
 
+// The usual name of a method this engine cannot expand ("BZip2"); empty when it has none.
+std::string MethodName(uint16_t method);
 // Why an entry of a method IsSupportedMethod refuses is skipped, naming the method in words
 // ("compression method 12 (BZip2) is not supported").
 std::string UnsupportedMethodReason(uint16_t method);

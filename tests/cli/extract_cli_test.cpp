@@ -440,16 +440,22 @@ TEST(BrxTerminal, AnEmptyAnswerGivesUpOnTheEntry) {
 
 TEST(BrxTerminal, AsksBeforeReplacing) {
     Scratch scratch;
-    for (const char* answer : {"n", "y"}) {
+    for (const char* answer : {"n", "y", "r"}) {
+        fs::remove_all(scratch / "out");
         WriteFile(scratch / "out" / "test.txt", "old");
         std::string transcript;
         int status = BrxOnTerminal(
             {"extract", (kFixtures / "archive-comment.zip").string(), "test.txt", "-d", "out"},
             scratch.Path(), {{"Replace ", answer}}, transcript);
-        bool yes = *answer == 'y';
-        EXPECT_EQ(status, yes ? 0 : 1) << transcript;
+        bool yes = *answer == 'y', rename = *answer == 'r';
+        EXPECT_EQ(status, yes || rename ? 0 : 1) << transcript;
         EXPECT_EQ(Slurp(scratch / "out" / "test.txt").size(), yes ? 26u : 3u);
-        if (!yes) {
+        // Rename extracts beside the existing file under the first free numbered name.
+        EXPECT_EQ(fs::exists(scratch / "out" / "test(2).txt"), rename);
+        if (rename) {
+            EXPECT_EQ(Slurp(scratch / "out" / "test(2).txt").size(), 26u);
+        }
+        if (*answer == 'n') {
             EXPECT_NE(transcript.find("test.txt: skipped: the target exists (not overwritten: "
                                       "answered no)"),
                       std::string::npos)

@@ -82,7 +82,7 @@ TEST_F(WriterTest, OnSkippingFileMayRetryAFileThatCannotBeOpened) {
     };
     int asked = 0;
     z.OnSkippingFile = [&](TqvDeCompress&, TSkipReason r, const std::string& name, int,
-                           bool& retry) {
+                           const std::string&, bool& retry) {
         EXPECT_EQ(r, srOpenError);
         EXPECT_EQ(name, source);
         retry = ++asked == 1;  // the first time: fix the fault and ask again

@@ -150,7 +150,8 @@ TEST_F(WriterTest, ASecondFileOfTheSameStoredNameIsSkippedAsDuplicate) {
     TqvCompress z;
     z.SetZipName(zip);
     std::vector<std::pair<TSkipReason, std::string>> skipped;
-    z.OnSkippingFile = [&](TqvDeCompress&, TSkipReason r, const std::string& n, int i, bool&) {
+    z.OnSkippingFile = [&](TqvDeCompress&, TSkipReason r, const std::string& n, int i,
+                           const std::string&, bool&) {
         EXPECT_EQ(i, -1);
         skipped.push_back({r, n});
     };
@@ -258,9 +259,8 @@ TEST_F(WriterTest, AFileThatChangesBetweenItsTwoReadsIsLeftOut) {
         std::ofstream(victim, std::ios::binary | std::ios::app) << "more";
     };
     std::vector<TSkipReason> skipped;
-    z.OnSkippingFile = [&](TqvDeCompress&, TSkipReason r, const std::string&, int, bool&) {
-        skipped.push_back(r);
-    };
+    z.OnSkippingFile = [&](TqvDeCompress&, TSkipReason r, const std::string&, int,
+                           const std::string&, bool&) { skipped.push_back(r); };
     z.FilesList() = {victim, src + "/text.txt"};
     EXPECT_EQ(z.ZipFiles(), 1);
     EXPECT_EQ(skipped, std::vector<TSkipReason>{srOpenError});

@@ -277,12 +277,12 @@ struct TEventLog {
             Ended.push_back(name);
         };
         e.OnSkippingFile = [this](TqvDeCompress&, TSkipReason r, const std::string& name, int i,
-                                  bool&) {
+                                  const std::string&, bool&) {
             Lines.push_back("skip " + std::to_string(int(r)) + " " + std::to_string(i) + " " +
                             name);
             Skipped.push_back(std::to_string(int(r)) + ":" + name);
         };
-        e.OnBadCRC = [this](TqvDeCompress& s, uint32_t, uint32_t, int i) {
+        e.OnBadCRC = [this](TqvDeCompress& s, uint32_t, uint32_t, int i, const std::string&) {
             Lines.push_back("badcrc " + std::to_string(i));
             BadCrc.push_back(s.Entry(i).FullName());
         };

@@ -11,7 +11,8 @@ namespace {
 struct Scripted : TEnginePrompter {
     std::optional<std::string> file, folder;
     bool ok = true;
-    std::string initial, question;
+    std::string initial;
+    TVolumeQuestion volume;
     std::optional<std::string> ChooseFile(const std::string&, const std::string&,
                                           const std::string& initialFolder) override {
         initial = initialFolder;
@@ -22,9 +23,9 @@ struct Scripted : TEnginePrompter {
         initial = initialFolder;
         return folder;
     }
-    bool AskOkCancel(const std::string&, const std::string& text) override {
-        question = text;
-        return ok;
+    TVolumeReply AskVolume(const TVolumeQuestion& q) override {
+        volume = q;
+        return {.Ok = ok, .File = std::nullopt};
     }
 };
 
@@ -54,7 +55,9 @@ TEST(EnginePrompts, AnswersOfAnInjectedPrompterAreUsed) {
     std::string name = "/media/a.zip";
     zip.DefaultGetNextDisk(zip, 2, name);
     EXPECT_EQ(name, "/media/a.zip");
-    EXPECT_NE(prompter.question.find('2'), std::string::npos);
+    EXPECT_EQ(prompter.volume.Message, TEngineMessage::InsertDisk);
+    EXPECT_EQ(prompter.volume.Volume, 2);
+    EXPECT_EQ(prompter.volume.File, "/media/a.zip");
 
     // The process-wide prompter serves engines without their own.
     SetDefaultPrompter(&prompter);

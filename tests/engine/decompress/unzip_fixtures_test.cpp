@@ -87,11 +87,11 @@ TEST_P(FixtureTest, ExtractsToTheManifestsBytes) {
         written.insert(fs::relative(target, out).string());
         expected.erase(hex);
     };
-    e.OnBadCRC = [&](TqvDeCompress& s, uint32_t, uint32_t, int index) {
+    e.OnBadCRC = [&](TqvDeCompress& s, uint32_t, uint32_t, int index, const std::string&) {
         failures[s.Entry(index).StoredName()] = "crc";
     };
     e.OnSkippingFile = [&](TqvDeCompress& s, TSkipReason reason, const std::string&, int index,
-                           bool&) {
+                           const std::string&, bool&) {
         failures[s.Entry(index).StoredName()] = std::to_string(int(reason));
     };
     e.UnZip();

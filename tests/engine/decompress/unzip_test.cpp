@@ -398,11 +398,11 @@ TEST_F(UnZipTest, EntryDateThatIsNoCalendarDateIsReportedNotFatal) {
         e.DoAll = true;
         e.OverwriteMode = mode;
         std::string detail;
-        e.OnSkippingFile = [&](TqvDeCompress& s, TSkipReason reason, const std::string& name, int,
-                               bool&) {
+        e.OnSkippingFile = [&](TqvDeCompress&, TSkipReason reason, const std::string& name, int,
+                               const std::string& why, bool&) {
             EXPECT_EQ(reason, srNoOverwrite);
             EXPECT_EQ(name, (out_ / "feb31.txt").string());
-            detail = s.SkipDetail;
+            detail = why;
         };
         EXPECT_EQ(e.UnZip(), 1);  // the run goes on to next.txt
         EXPECT_EQ(Slurp(out_ / "feb31.txt"), "old");
@@ -464,7 +464,9 @@ TEST_F(UnZipTest, CorruptedCrcReportsBothCrcsAndLeavesTheOldFile) {
     Configure(e);
     e.DoAll = true;
     uint32_t calc = 0, stored = 0;
-    e.OnBadCRC = [&](TqvDeCompress&, uint32_t c, uint32_t s, int) { calc = c, stored = s; };
+    e.OnBadCRC = [&](TqvDeCompress&, uint32_t c, uint32_t s, int, const std::string&) {
+        calc = c, stored = s;
+    };
     EXPECT_EQ(e.UnZip(), 1);
     EXPECT_EQ(stored, Crc32(reinterpret_cast<const uint8_t*>("stored MARKER data"), 18));
     std::string flipped = "stored MARKER data";
@@ -558,11 +560,11 @@ TEST_F(UnZipTest, OverlappingEntriesAreSkippedAndNothingOfThemIsWritten) {
             log.Attach(e);
             e.DoAll = true;
             int skipped = 0, expanded = 0;
-            e.OnSkippingFile = [&](TqvDeCompress& sender, TSkipReason reason, const std::string&,
-                                   int, bool&) {
+            e.OnSkippingFile = [&](TqvDeCompress&, TSkipReason reason, const std::string&, int,
+                                   const std::string& detail, bool&) {
                 ++skipped;
                 EXPECT_EQ(reason, srDamaged);
-                EXPECT_EQ(sender.SkipDetail.rfind("entries overlap: ", 0), 0u) << sender.SkipDetail;
+                EXPECT_EQ(detail.rfind("entries overlap: ", 0), 0u) << detail;
             };
             e.OnFilePercentDone = [&](TqvDeCompress&, int) { ++expanded; };
             int done = testOnly ? e.TestZip() : e.UnZip();

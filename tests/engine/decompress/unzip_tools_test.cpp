@@ -97,12 +97,12 @@ TEST_P(ToolTest, ExtractsByteIdenticalWithTimesAndModes) {
     e.OverwriteMode = Never;
     e.Password = c.password;
     std::vector<std::string> problems;
-    e.OnBadCRC = [&](TqvDeCompress& s, uint32_t, uint32_t, int i) {
+    e.OnBadCRC = [&](TqvDeCompress& s, uint32_t, uint32_t, int i, const std::string&) {
         problems.push_back("crc " + s.Entry(i).FullName());
     };
-    e.OnSkippingFile = [&](TqvDeCompress& s, TSkipReason, const std::string& name, int, bool&) {
-        problems.push_back("skip " + name + ": " + s.SkipDetail);
-    };
+    e.OnSkippingFile = [&](TqvDeCompress&, TSkipReason, const std::string& name, int,
+                           const std::string& detail,
+                           bool&) { problems.push_back("skip " + name + ": " + detail); };
     e.UnZip();
     EXPECT_TRUE(problems.empty()) << ::testing::PrintToString(problems);
     for (size_t i = 0; i < files.size(); ++i) {
