@@ -25,7 +25,7 @@ constexpr int kDepth = 6;
 fs::path RunFolder() {
     static const fs::path folder = [] {
         fs::path p = WorkFolder();
-        for (int i = 1; i <= kDepth; ++i) p /= "l" + std::to_string(i);
+        for (int i = 1; i <= kDepth; ++i) p /= std::string{'l', char('0' + i)};
         fs::create_directories(p);
         return p;
     }();
