@@ -21,12 +21,19 @@ def seed(target, name, data):
 
 
 def small_zip(comment=b""):
+    """The same bytes on every run: fixed dates."""
     buf = io.BytesIO()
+
+    def entry(name, method=zipfile.ZIP_STORED):
+        info = zipfile.ZipInfo(name, date_time=(2024, 5, 1, 12, 30, 0))
+        info.compress_type = method
+        return info
+
     with zipfile.ZipFile(buf, "w") as z:
-        z.writestr(zipfile.ZipInfo("docs/"), b"")
-        z.writestr("docs/a.txt", TEXT, compress_type=zipfile.ZIP_DEFLATED)
-        z.writestr("b.bin", bytes(range(256)) * 2, compress_type=zipfile.ZIP_STORED)
-        z.writestr("c.txt", TEXT[::-1], compress_type=zipfile.ZIP_DEFLATED)
+        z.writestr(entry("docs/"), b"")
+        z.writestr(entry("docs/a.txt", zipfile.ZIP_DEFLATED), TEXT)
+        z.writestr(entry("b.bin"), bytes(range(256)) * 2)
+        z.writestr(entry("c.txt", zipfile.ZIP_DEFLATED), TEXT[::-1])
         z.comment = comment
     return buf.getvalue()
 
@@ -85,7 +92,8 @@ def update_seeds():
 def prompter_seeds():
     archive = small_zip()
     for name, answers, flags in (("yes", 0xFFFFFFFF, 0), ("no-overwrite", 0xFFFFFFFF, 0x80),
-                                 ("mixed", 0xA5A5A5A5, 0), ("cancel", 0, 0),
+                                 ("mixed", 0xA5A5A5A5, 0), ("mixed-overwrite", 0xA5A5A5A3, 0),
+                                 ("cancel", 0, 0),
                                  ("spanned", 0xFFFFFFFF, 0x40)):
         seed("prompter", name, struct.pack("<I", answers) + bytes([flags]) + archive)
 
