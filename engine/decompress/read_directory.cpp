@@ -416,12 +416,18 @@ std::string TqvDeCompress::AlternativeVolumeName(int NextDisk) const {
 void TqvDeCompress::DefaultGetNextDisk(TqvDeCompress& Sender, int NextDisk, std::string& FName) {
     (void)Sender;
     if (MultiMode() == mmSpan) {
-        // The provider asks for the disk and says where its volume is.
-        TVolumeProvider* provider = SpanProvider();
-        if (provider && provider->PromptForDisk(NextDisk, TDiskUse::Read))
-            FName = provider->VolumePath(NextDisk, FName);
-        else
-            FName.clear();
+        // The provider asks for the disk and says where its volume is; without one the user
+        // is asked to put the disk where the current volume is.
+        if (TVolumeProvider* provider = SpanProvider()) {
+            if (provider->PromptForDisk(NextDisk, TDiskUse::Read))
+                FName = provider->VolumePath(NextDisk, FName);
+            else
+                FName.clear();
+            return;
+        }
+        std::string text =
+            "Please insert disk " + std::to_string(NextDisk) + " of the archive set and press OK.";
+        if (!ThePrompter().AskOkCancel("", text)) FName.clear();
         return;
     }
     // The set's own naming first, so that a missing volume is named as the set names it.
