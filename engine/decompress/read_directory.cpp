@@ -359,9 +359,9 @@ void TqvDeCompress::OpenVolume(int N) {
 
 // Only the disks of a spanned set carry labels.
 bool TqvDeCompress::VolumeLabelMatches(int N) {
+    if (MultiMode() != mmSpan) return true;
     TVolumeProvider* provider = SpanProvider();
-    if (MultiMode() != mmSpan || !provider) return true;
-    return SpanLabelMatches(provider->ReadLabel(N), N);
+    return !provider || SpanLabelMatches(provider->ReadLabel(N), N);
 }
 
 void TqvDeCompress::CheckDiskLabel(int N, const std::string& volume) {
