@@ -1,4 +1,160 @@
 #pragma once
 
-// The one base class of every exception; defined by the platform layer so its errors share it.
+// Every error kind the engine raises, in one list. All derive from EBrxError, which the
+// platform layer declares together with EFileError (a failed system call on a file, with its
+// path and errno) because it raises them too. A driver catches EBrxError per item and tells the
+// kinds apart where it must; the archive kinds say where the error happened.
+
+#include <string>
+#include <utility>
+
 #include "platform/errors.h"
+
+namespace brx {
+
+// Where an error happened, as far as it applies.
+struct TErrorPlace {
+    std::string Entry;  // stored name of the entry; empty when none
+    int Volume = 0;     // 1-based volume of a multi-volume set; 0 when none
+    std::string Path;   // the archive, volume or target file; empty when none
+};
+
+// An error about an archive, one of its entries or volumes, or a file written from it.
+class EArchiveError : public EBrxError {
+  public:
+    explicit EArchiveError(const std::string& What, TErrorPlace Place = {})
+        : EBrxError(What), place_(std::move(Place)) {}
+    const TErrorPlace& Place() const { return place_; }
+    const std::string& Entry() const { return place_.Entry; }
+    int VolumeNumber() const { return place_.Volume; }
+    const std::string& Path() const { return place_.Path; }
+
+  private:
+    TErrorPlace place_;
+};
+
+// ---- reading and extracting ----
+
+// The archive's records or an entry's data cannot be read as stored.
+class EArchiveDamaged : public EArchiveError {
+  public:
+    using EArchiveError::EArchiveError;
+};
+// The archive ends before an entry's data does.
+class EFatalUnzipError : public EArchiveDamaged {
+  public:
+    using EArchiveDamaged::EArchiveDamaged;
+};
+// An entry expands to more bytes than its UncompressedSize.
+class EBiggerThanUncompressed : public EArchiveDamaged {
+  public:
+    using EArchiveDamaged::EArchiveDamaged;
+};
+// Declared for callers that name it; the engine raises none.
+class EIncompleteZip : public EArchiveError {
+  public:
+    using EArchiveError::EArchiveError;
+};
+// A volume of a multi-volume archive cannot be found; Volume() names its file (also Path()).
+class EMissingVolume : public EArchiveError {
+  public:
+    EMissingVolume(const std::string& What, std::string Volume, int Number = 0)
+        : EArchiveError(What, {.Entry = {}, .Volume = Number, .Path = std::move(Volume)}) {}
+    const std::string& Volume() const { return Path(); }
+};
+// A disk of a spanned set carries the label of another disk (or none): the wrong disk is in
+// the drive. Names the volume, the label wanted and the label found.
+class EWrongVolumeLabel : public EMissingVolume {
+  public:
+    EWrongVolumeLabel(const std::string& What, std::string Volume, std::string Wanted,
+                      std::string Found, int Number = 0)
+        : EMissingVolume(What, std::move(Volume), Number),
+          wanted_(std::move(Wanted)),
+          found_(std::move(Found)) {}
+    const std::string& Wanted() const { return wanted_; }
+    const std::string& Found() const { return found_; }
+
+  private:
+    std::string wanted_;
+    std::string found_;
+};
+
+// ---- writing ----
+
+// An extracted file could not be written completely.
+class ECantWriteUCF : public EArchiveError {
+  public:
+    using EArchiveError::EArchiveError;
+};
+// The writer's output device is full.
+class ENotEnoughRoom : public EArchiveError {
+  public:
+    using EArchiveError::EArchiveError;
+};
+// The update cannot run on this target (not an archive, a split set, leftover volumes, an
+// archive another program is writing, two entries of one name).
+class EUpdateRefused : public EArchiveError {
+  public:
+    using EArchiveError::EArchiveError;
+};
+// A value the format cannot hold (size, offset, count, name or comment length, volumes).
+class ESizeLimitError : public EArchiveError {
+  public:
+    using EArchiveError::EArchiveError;
+};
+
+// ---- the run ----
+
+// The user cancelled: a chooser, a question, a volume request or the run itself.
+class EUserCanceled : public EArchiveError {
+  public:
+    using EArchiveError::EArchiveError;
+};
+// A setting outside its range (a compression level, ...).
+class EInvalidSetting : public EBrxError {
+  public:
+    using EBrxError::EBrxError;
+};
+// The system's secure random source failed.
+class ERandomSourceError : public EBrxError {
+  public:
+    using EBrxError::EBrxError;
+};
+// Bookkeeping that cannot disagree did, or a record was used before it was loaded: a fault of
+// the program, not of the data.
+class EInternalError : public EBrxError {
+  public:
+    using EBrxError::EBrxError;
+};
+
+// ---- streams and containers ----
+
+class EStreamError : public EBrxError {
+  public:
+    using EBrxError::EBrxError;
+};
+class EReadError : public EStreamError {
+  public:
+    using EStreamError::EStreamError;
+};
+class EWriteError : public EStreamError {
+  public:
+    using EStreamError::EStreamError;
+};
+// An index outside a list, a duplicate in a list that refuses them, a list read back wrongly.
+class EListError : public EBrxError {
+  public:
+    using EBrxError::EBrxError;
+};
+// A class name met while reading a list that no class was registered under.
+class EClassNotFound : public EBrxError {
+  public:
+    using EBrxError::EBrxError;
+};
+// Assign met a pair of classes that cannot be copied into each other.
+class EConvertError : public EBrxError {
+  public:
+    using EBrxError::EBrxError;
+};
+
+}  // namespace brx

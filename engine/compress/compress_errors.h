@@ -1,14 +1,4 @@
 #pragma once
 
+// Kept for files that still include it: the writer's error kinds are in the engine's one list.
 #include "engine/common/errors.h"
-
-namespace brx {
-
-// The update cannot run on this target (not an archive, a split set, leftover volumes, an
-// archive another program is writing).
-class EUpdateRefused : public EBrxError {
-  public:
-    using EBrxError::EBrxError;
-};
-
-}  // namespace brx

@@ -4,7 +4,7 @@
 
 #include <algorithm>
 
-#include "engine/compress/compress_errors.h"
+#include "engine/common/errors.h"
 #include "engine/compress/size_limits.h"
 #include "engine/compress/update_run.h"
 #include "engine/stream/wildcard.h"
@@ -146,7 +146,8 @@ void TUpdateRun::ConsiderDisposingKept(const TSourceItem& file, const TZipHeader
 void TUpdateRun::KeepEntry(std::unique_ptr<TZipHeaderInfo> rec) {
     CheckEntryCount(uint64_t(NewEntries->Count()) + 1);
     if (!NameIndex.insert(rec->FullName()).second)
-        throw EBrxError("the archive holds two entries named \"" + rec->FullName() + "\"");
+        throw EUpdateRefused("the archive holds two entries named \"" + rec->FullName() + "\"",
+                             TErrorPlace{rec->FullName(), 0, ArchiveName});
     CopyKeptEntry(*rec);
     NewEntries->Add(rec.release());
 }

@@ -15,7 +15,8 @@ void FillSecureRandom(uint8_t* data, size_t count) {
         ssize_t got = ::getrandom(data, count, 0);
         if (got < 0) {
             if (errno == EINTR) continue;
-            throw EBrxError(std::string("no secure random bytes: ") + std::strerror(errno));
+            throw ERandomSourceError(std::string("no secure random bytes: ") +
+                                     std::strerror(errno));
         }
         data += got;
         count -= size_t(got);

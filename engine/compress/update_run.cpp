@@ -5,7 +5,7 @@
 
 #include <cerrno>
 
-#include "engine/compress/compress_errors.h"
+#include "engine/common/errors.h"
 #include "engine/compress/volume_names.h"
 #include "engine/decompress/volume_provider.h"
 
@@ -42,7 +42,7 @@ int TUpdateRun::Run() {
     Z.SetSortModeProperty(ByNone);
     if (Z.Entries) Z.SetSortMode(ByNone);
     try {
-        if (Level < 0 || Level > 9) throw EBrxError("the compression level must be 0 to 9");
+        if (Level < 0 || Level > 9) throw EInvalidSetting("the compression level must be 0 to 9");
         if (DeleteMode) PrepareDeletePatterns();
         bool exists = FileExists(ArchiveName);
         if (Split) {

@@ -2,7 +2,7 @@
 
 #include <sys/stat.h>
 
-#include "engine/compress/compress_errors.h"
+#include "engine/common/errors.h"
 #include "engine/decompress/volume_set.h"
 #include "engine/records/zip_records.h"
 

@@ -13,16 +13,6 @@
 
 namespace brx {
 
-class EListError : public EBrxError {
-  public:
-    using EBrxError::EBrxError;
-};
-
-class EClassNotFound : public EBrxError {
-  public:
-    using EBrxError::EBrxError;
-};
-
 class TObjectList : public TPersistent {
   public:
     static constexpr int32_t MaxListSize = 536'870'910;

@@ -6,12 +6,6 @@
 
 namespace brx {
 
-// Raised when Assign meets a pair of classes that cannot be copied into each other.
-class EConvertError : public EBrxError {
-  public:
-    using EBrxError::EBrxError;
-};
-
 // The polymorphic base of the engine's records and containers: a class name for streaming and
 // the Assign/AssignTo pair. Assign asks the source to copy itself; AssignTo refuses by default.
 class TPersistent {

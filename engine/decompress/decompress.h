@@ -24,63 +24,6 @@ namespace brx {
 class TLFNFileStream;
 class TVolumeProvider;
 
-// The archive ends before an entry's data does.
-class EFatalUnzipError : public EBrxError {
-  public:
-    using EBrxError::EBrxError;
-};
-// A chooser, a prompt or a volume request was cancelled.
-class EUserCanceled : public EBrxError {
-  public:
-    using EBrxError::EBrxError;
-};
-// An entry expands to more bytes than its UncompressedSize.
-class EBiggerThanUncompressed : public EBrxError {
-  public:
-    using EBrxError::EBrxError;
-};
-// An extracted file could not be written completely.
-class ECantWriteUCF : public EBrxError {
-  public:
-    using EBrxError::EBrxError;
-};
-// The writer's output device is full.
-class ENotEnoughRoom : public EBrxError {
-  public:
-    using EBrxError::EBrxError;
-};
-// Declared for callers that name it; the engine raises none.
-class EIncompleteZip : public EBrxError {
-  public:
-    using EBrxError::EBrxError;
-};
-// A volume of a multi-volume archive cannot be found; names the volume.
-class EMissingVolume : public EBrxError {
-  public:
-    EMissingVolume(const std::string& What, std::string Volume)
-        : EBrxError(What), volume_(std::move(Volume)) {}
-    const std::string& Volume() const { return volume_; }
-
-  private:
-    std::string volume_;
-};
-// A disk of a spanned set carries the label of another disk (or none): the wrong disk is in
-// the drive. Names the volume, the label wanted and the label found.
-class EWrongVolumeLabel : public EMissingVolume {
-  public:
-    EWrongVolumeLabel(const std::string& What, std::string Volume, std::string Wanted,
-                      std::string Found)
-        : EMissingVolume(What, std::move(Volume)),
-          wanted_(std::move(Wanted)),
-          found_(std::move(Found)) {}
-    const std::string& Wanted() const { return wanted_; }
-    const std::string& Found() const { return found_; }
-
-  private:
-    std::string wanted_;
-    std::string found_;
-};
-
 enum TIncompleteZipMode : uint8_t { izAssumeMulti = 0, izAssumeBad = 1, izAssumeNotAZip = 2 };
 enum TMultiMode : uint8_t { mmNone = 0, mmSpan = 1, mmBlocks = 2 };
 enum TUZOverwriteMode : uint8_t { Prompt = 0, Always = 1, Never = 2, ifNewer = 3, ifOlder = 4 };
@@ -123,7 +66,8 @@ class TqvDeCompress : public TPersistent {
     virtual void SetZipName(const std::string& Value);
 
     const std::string& DestDir() const { return destDir_; }
-    void SetDestDir(const std::string& Value);  // "?" asks for a folder
+    // "?" asks the prompter for a folder (EUserCanceled when none is chosen).
+    void SetDestDir(const std::string& Value);
     const std::string& RootDir() const { return rootDir_; }
     void SetRootDir(const std::string& Value);
 
@@ -201,11 +145,15 @@ class TqvDeCompress : public TPersistent {
         OnDecrypt;
 
     // ---- reading ----
-    // Reads the directory of ZipName. Leaves the file open only with KeepZipOpen.
+    // Reads the directory of ZipName. Leaves the file open only with KeepZipOpen. A damaged
+    // directory is not thrown: ArchiveStatus says so. Throws (errors.h) EFileError when the
+    // file cannot be opened or is no regular file, EMissingVolume (EWrongVolumeLabel) for a
+    // volume of a set that cannot be found, EUserCanceled when a disk request is declined,
+    // EStreamError when reading fails.
     void ReadZip();
     int Count() const;
 
-    // Indexed reads, counted in SortedEntries; EListError outside 0..Count-1.
+    // Indexed reads, counted in SortedEntries; they throw EListError outside 0..Count-1.
     const TZipHeaderInfo& Entry(int Index) const;
     std::string FileName(int Index) const;
     std::string Directory(int Index) const;
@@ -242,11 +190,17 @@ class TqvDeCompress : public TPersistent {
 
     // ---- extraction ----
     // Extracts the entries selected by FilesList/DoAll; returns the number extracted with a
-    // matching CRC plus the folder entries visited.
+    // matching CRC plus the folder entries visited. An entry that cannot be extracted (wrong
+    // password, CRC mismatch, damaged data, unsupported method, unsafe name, target kept or not
+    // writable) is reported through OnSkippingFile or OnBadCRC and the run goes on. Throws
+    // (errors.h) what ReadZip throws, and EUserCanceled (a question or handler cancelled),
+    // EFatalUnzipError (the archive ends inside an entry stored or packed other than by
+    // Deflate), ECantWriteUCF (a target cannot be written; with the entry and the path),
+    // EMissingVolume, EFileError (the target folder cannot be made).
     int UnZip();
     // Expands the entries selected by FilesList/DoAll and checks their CRCs without writing
     // anything; fires the extraction events with FName the stored name ("/" separated).
-    // Returns the number of entries that passed.
+    // Returns the number of entries that passed. Throws as UnZip does, without the target errors.
     int TestZip();
 
     // ---- building blocks (the writer and extraction call them) ----
@@ -255,6 +209,9 @@ class TqvDeCompress : public TPersistent {
     void ResetArchive();
     void ReadDirectory(TStream& Stream);
     bool ScanLocalHeaders();
+    // Opens volume N (1-based) through OnGetNextDisk; EUserCanceled when the answer is empty,
+    // EMissingVolume (with the file and N) when the same missing file is answered twice,
+    // EWrongVolumeLabel when a spanned disk carries another label.
     void OpenVolume(int N);
 
   protected:

@@ -70,9 +70,11 @@ class TEntrySink : public ExpandSink {
 
     void Write(const uint8_t* data, size_t count) override {
         if (written_ + int64_t(count) > entry_.UncompressedSize)
-            throw EBiggerThanUncompressed("The entry expands to more bytes than its recorded size");
+            throw EBiggerThanUncompressed("The entry expands to more bytes than its recorded size",
+                                          TErrorPlace{SlashName(entry_), 0, targetName_});
         if (temp_ && !temp_->Write(data, count))
-            throw ECantWriteUCF("Cannot write " + targetName_ + ": " + std::strerror(errno));
+            throw ECantWriteUCF("Cannot write " + targetName_ + ": " + std::strerror(errno),
+                                TErrorPlace{SlashName(entry_), 0, targetName_});
         crc_.Update(data, count);
         written_ += int64_t(count);
         run_.AddDone(int64_t(count));
@@ -293,8 +295,8 @@ bool TExtractRun::OfferNewPassword(int index, const TZipHeaderInfo& entry) {
                 skipAllPasswords_ = true;
                 return false;
             case TPasswordAnswer::Cancel:
-                throw EUserCanceled("Extraction cancelled at the password of " +
-                                    question.EntryName);
+                throw EUserCanceled("Extraction cancelled at the password of " + question.EntryName,
+                                    TErrorPlace{question.EntryName, 0, engine_.ZipName()});
             case TPasswordAnswer::Skip:
                 return false;
         }
@@ -363,7 +365,8 @@ bool TExtractRun::AnswerOverwrite(const TZipHeaderInfo& entry, const struct stat
             RenameTarget(location, targetName);
             return true;
         case TOverwriteAnswer::Cancel:
-            throw EUserCanceled("Extraction cancelled at the overwrite question for " + targetName);
+            throw EUserCanceled("Extraction cancelled at the overwrite question for " + targetName,
+                                TErrorPlace{SlashName(entry), 0, targetName});
         case TOverwriteAnswer::NoToAll:
             reason = "the target exists (not overwritten: answered no to all)";
             return false;
@@ -508,7 +511,11 @@ TExtractRun::TStep TExtractRun::ExtractEntry(int index) {
         if (result.Status == ExpandStatus::PrematureEnd) {
             // Only Deflate keeps going past a cut archive; the others end the run.
             if (entry.Method != kMethodDeflated)
-                throw EFatalUnzipError("Premature end of file reached");
+                throw EFatalUnzipError(
+                    "Premature end of file reached",
+                    TErrorPlace{SlashName(entry),
+                                engine_.MultiMode() == mmNone ? 0 : engine_.CurrentDisk + 1,
+                                engine_.ZipName()});
             failed = true;
             damage = "the archive ends inside the entry's data";
         } else if (result.Status == ExpandStatus::Damaged) {

@@ -51,7 +51,7 @@ std::string RandomSuffix() {
     while (got < sizeof bytes) {
         ssize_t n = ::getrandom(bytes + got, sizeof bytes - got, 0);
         if (n < 0 && errno == EINTR) continue;
-        if (n < 0) throw EBrxError("cannot draw random bytes: " + ErrnoText(errno));
+        if (n < 0) throw ERandomSourceError("cannot draw random bytes: " + ErrnoText(errno));
         got += size_t(n);
     }
     std::string suffix;
@@ -89,12 +89,10 @@ TTargetFolder::TTargetFolder(const std::string& destDir) : path_(destDir) {
     std::error_code ec;
     if (!std::filesystem::is_directory(path, ec)) {
         std::filesystem::create_directories(path, ec);
-        if (ec)
-            throw EBrxError("Cannot create the target folder \"" + path + "\": " + ec.message());
+        if (ec) throw EFileError("Cannot create the target folder", path, ec.value());
     }
     fd_ = TUniqueFd(::open(path.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-    if (!fd_.Valid())
-        throw EBrxError("Cannot open the target folder \"" + path + "\": " + ErrnoText(errno));
+    if (!fd_.Valid()) throw EFileError("Cannot open the target folder", path, errno);
 }
 
 std::optional<TUniqueFd> TTargetFolder::OpenFolder(const std::vector<std::string>& folders,

@@ -1,5 +1,6 @@
 // Reading an archive's directory: the end record, the central records (from one file, a split
 // set or a ".zfc" file), volume switching, and the fall-back to a local-header scan.
+#include <cerrno>
 #include <cstdio>
 #include <filesystem>
 
@@ -61,7 +62,8 @@ void TqvDeCompress::OpenArchive() {
         std::error_code ec;
         // A FIFO or a device would block or never end: only regular files are opened.
         if (fs::exists(zipName_, ec) && !fs::is_regular_file(zipName_, ec))
-            throw EBrxError(zipName_ + ": not a regular file");
+            throw EFileError("not a regular file, so not read as an archive:", zipName_,
+                             fs::is_directory(zipName_, ec) ? EISDIR : EINVAL);
         ZipStream = std::make_unique<TLFNFileStream>(zipName_, size_t(StreamBufferSize), false,
                                                      fmOpenReadDenyWrite);
     }
@@ -347,7 +349,7 @@ void TqvDeCompress::OpenVolume(int N) {
         if (name == missing) {
             if (!labelled) CheckDiskLabel(N, name);
             throw EMissingVolume(
-                "Volume " + std::to_string(N) + " of the archive is missing: " + name, name);
+                "Volume " + std::to_string(N) + " of the archive is missing: " + name, name, N);
         }
         missing = name;
     }
@@ -371,7 +373,7 @@ void TqvDeCompress::CheckDiskLabel(int N, const std::string& volume) {
     throw EWrongVolumeLabel("Disk " + std::to_string(N) + " of the archive is labelled " +
                                 (found.empty() ? "nothing" : "\"" + found + "\"") +
                                 " instead of \"" + wanted + "\": " + volume,
-                            volume, wanted, found);
+                            volume, wanted, found, N);
 }
 
 TVolumeProvider* TqvDeCompress::SpanProvider() {

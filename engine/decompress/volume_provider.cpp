@@ -90,7 +90,8 @@ std::string TFolderVolumeProvider::ReadLabel(int disk) {
 
 void TFolderVolumeProvider::WriteLabel(int disk, const std::string& label) {
     if (!SetVolumeLabel(DiskFolder(disk), label))
-        throw EBrxError("cannot write the label of disk " + std::to_string(disk));
+        throw EArchiveError("cannot write the label of disk " + std::to_string(disk),
+                            TErrorPlace{{}, disk, DiskFolder(disk)});
 }
 
 bool TFolderVolumeProvider::PromptForDisk(int disk, TDiskUse use) {

@@ -220,7 +220,7 @@ size_t Deflater::ReadInput(uint8_t* destination, size_t count) {
         if (n == 0) {
             sourceDone_ = true;
         } else if (n > count - total) {
-            throw EBrxError("the input source returned more bytes than asked for");
+            throw EInternalError("the input source returned more bytes than asked for");
         }
         total += n;
     }
@@ -487,7 +487,7 @@ DeflateResult Deflater::Run() {
 
     // The block choice rests on exact prices; a difference here is a bug in the pricing.
     if (coder_.BytesWritten() != coder_.CompressedBits() / 8)
-        throw EBrxError("Deflate size bookkeeping is inconsistent");
+        throw EInternalError("Deflate size bookkeeping is inconsistent");
 
     DeflateResult result;
     result.Method = coder_.StoredWhole() ? 0 : 8;
@@ -504,7 +504,7 @@ DeflateResult Deflater::Run() {
 DeflateResult DeflateEntry(DeflateBuffers& buffers, int level, DeflateSource& source,
                            DeflateSink& sink) {
     if (level < 1 || level > 9)
-        throw EBrxError("Deflate level " + std::to_string(level) + " is not 1 to 9");
+        throw EInvalidSetting("Deflate level " + std::to_string(level) + " is not 1 to 9");
     Deflater deflater(buffers.areas(), level, source, sink);
     return deflater.Run();
 }

@@ -5,7 +5,7 @@
 #include <cerrno>
 #include <cstring>
 
-#include "platform/errors.h"
+#include "engine/common/errors.h"
 
 namespace brx {
 
@@ -17,7 +17,8 @@ uint32_t RandomNumber() {
         ssize_t got = getrandom(out + filled, sizeof value - filled, 0);
         if (got < 0) {
             if (errno == EINTR) continue;
-            throw EBrxError(std::string("cannot read random numbers: ") + std::strerror(errno));
+            throw ERandomSourceError(std::string("cannot read random numbers: ") +
+                                     std::strerror(errno));
         }
         filled += static_cast<size_t>(got);
     }

@@ -382,9 +382,9 @@ bool TZipHeaderInfo::ReadLocalHeader(TStream& Stream) {
 void TZipHeaderInfo::WriteCentralHeader(TStream& Stream, std::span<const uint8_t> Extra) const {
     std::string name = StoredName();
     if (Extra.size() != ExtraFieldLength)
-        throw EBrxError("Extra field of " + FullName() + " does not match its length");
+        throw EInternalError("Extra field of " + FullName() + " does not match its length");
     if (CommentLength != 0 && !comment_)
-        throw EBrxError("Comment of " + FullName() + " is not loaded");
+        throw EInternalError("Comment of " + FullName() + " is not loaded");
     uint8_t h[kCentralHeaderFixedSize];
     Put32(h, kCentralHeaderSignature);
     Put16(h + 4, VersionMadeBy);
@@ -465,7 +465,7 @@ bool TEndCentral::Find(TStream& Stream) {
 }
 
 void TEndCentral::Write(TStream& Stream) const {
-    if (CommentLength != 0 && !comment_) throw EBrxError("Archive comment is not loaded");
+    if (CommentLength != 0 && !comment_) throw EInternalError("Archive comment is not loaded");
     uint8_t h[kEndCentralFixedSize];
     Put32(h, Signature);
     Put16(h + 4, DiskNumber);

@@ -18,12 +18,6 @@ namespace brx {
 
 class TStream;
 
-// A value the 32-bit format cannot hold (size, offset, count, name or comment length).
-class ESizeLimitError : public EBrxError {
-  public:
-    using EBrxError::EBrxError;
-};
-
 inline constexpr uint32_t kLocalHeaderSignature = 0x04034B50;
 inline constexpr uint32_t kCentralHeaderSignature = 0x02014B50;
 inline constexpr uint32_t kEndCentralSignature = 0x06054B50;

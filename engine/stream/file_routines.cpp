@@ -65,10 +65,12 @@ void MoveOrCopyFile(const std::string& Source, const std::string& Target) {
         copy.file.sync();
         copy.file.close();
         RenameFile(temp, Target);
-    } catch (const EBrxError& e) {
+    } catch (const EFileError& e) {
         if (!temp.empty()) ::unlink(temp.c_str());
-        throw EBrxError("cannot move or copy \"" + Source + "\" -> \"" + Target +
-                        "\": " + e.what());
+        throw EFileError("cannot move or copy \"" + Source + "\" to", Target, e.error());
+    } catch (const EBrxError&) {
+        if (!temp.empty()) ::unlink(temp.c_str());
+        throw;
     }
 }
 

@@ -10,19 +10,6 @@
 
 namespace brx {
 
-class EStreamError : public EBrxError {
-  public:
-    using EBrxError::EBrxError;
-};
-class EReadError : public EStreamError {
-  public:
-    using EStreamError::EStreamError;
-};
-class EWriteError : public EStreamError {
-  public:
-    using EStreamError::EStreamError;
-};
-
 // Seek origins.
 inline constexpr int soBeginning = 0;
 inline constexpr int soCurrent = 1;

@@ -7,7 +7,7 @@
 
 #include <functional>
 
-#include "engine/compress/compress_errors.h"
+#include "engine/common/errors.h"
 #include "engine/records/zip_records.h"
 #include "tests/engine/compress/writer_fixture.h"
 

@@ -4,7 +4,7 @@
 
 #include <cerrno>
 
-#include "engine/compress/compress_errors.h"
+#include "engine/common/errors.h"
 #include "engine/compress/volume_names.h"
 #include "engine/decompress/volume_provider.h"
 #include "engine/stream/file_routines.h"

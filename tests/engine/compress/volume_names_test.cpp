@@ -3,7 +3,7 @@
 
 #include <gtest/gtest.h>
 
-#include "engine/compress/compress_errors.h"
+#include "engine/common/errors.h"
 #include "engine/records/zip_records.h"
 #include "tests/engine/compress/test_util.h"
 
