@@ -1,4 +1,5 @@
 // brx: the scriptable command-line front end.
+#include <csignal>
 #include <cstdio>
 #include <cstring>
 #include <span>
@@ -37,6 +38,8 @@ void PrintUsage(std::FILE* out) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    // A file-size limit then fails the write (EFBIG) and the usual cleanup runs.
+    std::signal(SIGXFSZ, SIG_IGN);
     if (argc < 2) {
         PrintUsage(stderr);
         return 2;
