@@ -49,7 +49,9 @@ void ExpectNothingWorldWritable(const fs::path& folder) {
     for (const auto& e : fs::recursive_directory_iterator(folder)) {
         struct stat st {};
         ::lstat(e.path().c_str(), &st);
-        if (S_ISREG(st.st_mode)) EXPECT_EQ(st.st_mode & S_IWOTH, 0u) << e.path();
+        if (S_ISREG(st.st_mode)) {
+            EXPECT_EQ(st.st_mode & S_IWOTH, 0u) << e.path();
+        }
     }
 }
 

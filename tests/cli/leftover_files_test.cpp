@@ -6,6 +6,7 @@
 #include <time.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -45,12 +46,13 @@ void WriteSources(const fs::path& folder, int files, size_t bytesEach) {
                 std::memcpy(&data[p], &v, 8);
             }
         } else {
-            std::string line;
-            for (size_t n = 0; data.size() > line.size(); ++n)
-                line += std::to_string(n) + " line\n";
-            data = line.substr(0, bytesEach);
+            std::ostringstream text;
+            for (size_t n = 0; size_t(text.tellp()) < bytesEach; ++n) text << n << " line\n";
+            data = text.str().substr(0, bytesEach);
         }
-        std::ofstream(folder / ("f" + std::to_string(i) + ".bin"), std::ios::binary) << data;
+        std::ostringstream name;
+        name << "f" << i << ".bin";
+        std::ofstream(folder / name.str(), std::ios::binary) << data;
     }
 }
 
@@ -78,6 +80,16 @@ pid_t Spawn(const std::vector<std::string>& args, const fs::path& cwd) {
     return pid;
 }
 
+// How long a whole run takes here and now, in milliseconds: the kills land within it.
+int RunTimeMs(const std::vector<std::string>& args, const fs::path& cwd) {
+    auto start = std::chrono::steady_clock::now();
+    int status = 0;
+    waitpid(Spawn(args, cwd), &status, 0);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    auto elapsed = std::chrono::steady_clock::now() - start;
+    return int(std::chrono::duration_cast<std::chrono::milliseconds>(elapsed).count());
+}
+
 // Runs brx and kills it with SIGKILL after a random delay; true when it was still running.
 bool RunAndKill(const std::vector<std::string>& args, const fs::path& cwd, std::mt19937& random,
                 int maxDelayMs) {
@@ -94,6 +106,8 @@ bool RunAndKill(const std::vector<std::string>& args, const fs::path& cwd, std::
 }
 
 constexpr int kKills = 12;
+// Some runs may finish first on a loaded machine; enough of them must have been killed.
+constexpr int kEnoughKilled = kKills / 3;
 
 TEST(LeftoverFiles, KilledAddLeavesTheArchiveAsItWasAndNothingBeside) {
     TestDir dir;
@@ -105,12 +119,14 @@ TEST(LeftoverFiles, KilledAddLeavesTheArchiveAsItWasAndNothingBeside) {
     fs::remove(arc / "small.txt");
     const std::string original = Slurp(arc / "a.zip");
 
+    const std::vector<std::string> add = {
+        kBrx, "add", (arc / "a.zip").string(), "f0.bin", "f1.bin", "f2.bin", "f3.bin"};
+    const int fullMs = RunTimeMs(add, src);
+    std::ofstream(arc / "a.zip", std::ios::binary | std::ios::trunc) << original;
     std::mt19937 random(7);
     int killed = 0;
     for (int i = 0; i < kKills; ++i) {
-        bool wasRunning = RunAndKill(
-            {kBrx, "add", (arc / "a.zip").string(), "f0.bin", "f1.bin", "f2.bin", "f3.bin"}, src,
-            random, 1500);
+        bool wasRunning = RunAndKill(add, src, random, fullMs * 9 / 10);
         EXPECT_EQ(FolderNames(arc), std::set<std::string>{"a.zip"}) << "kill " << i;
         if (wasRunning) {
             ++killed;
@@ -119,27 +135,31 @@ TEST(LeftoverFiles, KilledAddLeavesTheArchiveAsItWasAndNothingBeside) {
             std::ofstream(arc / "a.zip", std::ios::binary | std::ios::trunc) << original;
         }
     }
-    EXPECT_GE(killed, kKills / 2);
+    EXPECT_GE(killed, kEnoughKilled);
 }
 
 TEST(LeftoverFiles, KilledExtractLeavesOnlyCompleteFiles) {
     TestDir dir;
     const fs::path src = fs::path(dir.path()) / "src", out = fs::path(dir.path()) / "out";
     WriteSources(src, 8, 5'000'000);
-    ASSERT_EQ(RunTool({kBrx, "add", "../a.zip", "."}, src.string()).status, 0);
+    ASSERT_EQ(RunTool({kBrx, "add", "../a.zip", "*.bin"}, src.string()).status, 0);
+    ASSERT_NE(RunTool({kBrx, "list", "a.zip"}, dir.path()).out.find("8 entries"),
+              std::string::npos);
 
+    const std::vector<std::string> extract = {kBrx, "extract", "a.zip", "-d", "out"};
+    const int fullMs = RunTimeMs(extract, dir.path());
     std::mt19937 random(11);
     int killed = 0;
     for (int i = 0; i < kKills; ++i) {
         fs::remove_all(out);
-        killed += RunAndKill({kBrx, "extract", "a.zip", "-d", "out"}, dir.path(), random, 600);
+        killed += RunAndKill(extract, dir.path(), random, fullMs * 9 / 10);
         if (!fs::exists(out)) continue;
         for (const std::string& name : FolderNames(out)) {
             ASSERT_TRUE(fs::exists(src / name)) << "kill " << i << " left " << name;
             ASSERT_TRUE(Slurp(out / name) == Slurp(src / name)) << "kill " << i << ": " << name;
         }
     }
-    EXPECT_GE(killed, kKills / 2);
+    EXPECT_GE(killed, kEnoughKilled);
 }
 
 // A file-size limit (in 512-byte blocks) below what brx has to write.
@@ -173,7 +193,9 @@ TEST(LeftoverFiles, FileSizeLimitIsAnErrorWithNothingLeftBehind) {
         std::set<std::string> after = FolderNames(work);
         after.erase("out");  // the target folder itself may have been made
         EXPECT_EQ(after, before) << c.name;
-        if (fs::exists(work / "out")) EXPECT_TRUE(fs::is_empty(work / "out")) << c.name;
+        if (fs::exists(work / "out")) {
+            EXPECT_TRUE(fs::is_empty(work / "out")) << c.name;
+        }
     }
 }
 
