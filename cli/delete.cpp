@@ -5,6 +5,7 @@
 #include <string>
 
 #include "cli/commands.h"
+#include "cli/printable.h"
 #include "cli/write_options.h"
 #include "engine/compress/qv_compress.h"
 
@@ -39,7 +40,7 @@ int RunDelete(std::span<char*> args) {
             return 1;
         }
     } catch (const std::exception& e) {
-        std::fprintf(stderr, "brx delete: %s\n", e.what());
+        std::fprintf(stderr, "brx delete: %s\n", Printable(e.what()).c_str());
         return 1;
     }
     return 0;
