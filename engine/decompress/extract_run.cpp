@@ -465,19 +465,36 @@ TExtractRun::TStep TExtractRun::ExtractEntry(int index) {
     }
 
     std::optional<TTempTarget> temp;
-    if (!testOnly_) {
-        if (!MayOverwrite(index, entry, location, targetName)) return TStep::Done;
-        if (link) {
-            if (std::string blocked = TargetBlocked(location); !blocked.empty()) {
-                Skip(srCreateError, targetName, index, blocked, entry.UncompressedSize);
-                return TStep::Done;
-            }
-        } else {
-            temp = CreateTarget(index, entry, location, targetName);
-            if (!temp) return TStep::Done;
-        }
-    }
+    if (!testOnly_ && !OpenOutput(index, entry, link, location, targetName, temp))
+        return TStep::Done;
 
+    std::string linkText;
+    TExpanded expanded =
+        ExpandData(entry, dataOffset, dataSize, entry.Encrypted() ? &keys : nullptr,
+                   temp ? &*temp : nullptr, targetName, link ? &linkText : nullptr);
+    if (expanded.Good && link)
+        return PlaceLink(index, entry, target.Folders, location, targetName, linkText);
+    currentMtime_ = EntryMtime(entry, extendedMtime);
+    return Verified(index, entry, temp, location, targetName, expanded.Crc, expanded.Good,
+                    expanded.Damage);
+}
+
+bool TExtractRun::OpenOutput(int index, const TZipHeaderInfo& entry, bool link, TLocation& location,
+                             std::string& targetName, std::optional<TTempTarget>& temp) {
+    if (!MayOverwrite(index, entry, location, targetName)) return false;
+    if (!link) {
+        temp = CreateTarget(index, entry, location, targetName);
+        return temp.has_value();
+    }
+    std::string blocked = TargetBlocked(location);
+    if (!blocked.empty()) Skip(srCreateError, targetName, index, blocked, entry.UncompressedSize);
+    return blocked.empty();
+}
+
+TExtractRun::TExpanded TExtractRun::ExpandData(const TZipHeaderInfo& entry, int64_t dataOffset,
+                                               int64_t dataSize, CipherKeys* keys,
+                                               TTempTarget* temp, const std::string& targetName,
+                                               std::string* linkText) {
     engine_.ZipStream->Seek(dataOffset, soBeginning);
     TStream* stream = engine_.ZipStream.get();
     TArchiveSource source(engine_, stream, [&] {
@@ -487,15 +504,13 @@ TExtractRun::TStep TExtractRun::ExtractEntry(int index) {
         stream = engine_.ZipStream.get();
         return true;
     });
-    std::string linkText;
-    TEntrySink sink(*this, entry, temp ? &*temp : nullptr, targetName, link ? &linkText : nullptr);
+    TEntrySink sink(*this, entry, temp, targetName, linkText);
     ExpandEntry expandEntry{entry.Method, entry.Flags, uint64_t(dataSize),
                             uint64_t(entry.UncompressedSize)};
     std::string damage;
     bool failed = false;
     try {
-        ExpandResult result =
-            expander_.Expand(expandEntry, source, sink, entry.Encrypted() ? &keys : nullptr);
+        ExpandResult result = expander_.Expand(expandEntry, source, sink, keys);
         if (result.Status == ExpandStatus::PrematureEnd) {
             // Only Deflate keeps going past a cut archive; the others end the run.
             if (entry.Method != kMethodDeflated)
@@ -514,21 +529,18 @@ TExtractRun::TStep TExtractRun::ExtractEntry(int index) {
         damage = sink.Written() == entry.UncompressedSize
                      ? "CRC mismatch"
                      : "the data expands to fewer bytes than recorded";
-    if (good && link) {
-        std::string problem = LinkTargetProblem(target.Folders, linkText);
-        if (!problem.empty()) {
-            Skip(srUnsafeName, entry.FullName(), index, problem, 0);
-            return TStep::Done;
-        }
-        return PlaceLink(index, location, targetName, linkText);
-    }
-    currentMtime_ = EntryMtime(entry, extendedMtime);
-    return Verified(index, entry, temp, location, targetName, sink.Crc(), good, damage);
+    return {good, sink.Crc(), damage};
 }
 
-TExtractRun::TStep TExtractRun::PlaceLink(int index, const TLocation& location,
-                                          const std::string& targetName,
+TExtractRun::TStep TExtractRun::PlaceLink(int index, const TZipHeaderInfo& entry,
+                                          const std::vector<std::string>& folders,
+                                          const TLocation& location, const std::string& targetName,
                                           const std::string& linkText) {
+    std::string problem = LinkTargetProblem(folders, linkText);
+    if (!problem.empty()) {
+        Skip(srUnsafeName, entry.FullName(), index, problem, 0);
+        return TStep::Done;
+    }
     try {
         PlaceSymlinkAt(location.Folder, ".", location.Leaf, linkText);
     } catch (const EFileError& e) {

@@ -57,8 +57,23 @@ class TExtractRun {
     void RestoreFolderTimes();
     // Why the target cannot be replaced (a folder, a read-only file), or empty.
     std::string TargetBlocked(const TLocation& location) const;
-    TStep PlaceLink(int index, const TLocation& location, const std::string& targetName,
+    // A link entry's data, when its target is safe (see LinkTargetProblem), becomes a link.
+    TStep PlaceLink(int index, const TZipHeaderInfo& entry, const std::vector<std::string>& folders,
+                    const TLocation& location, const std::string& targetName,
                     const std::string& linkText);
+    // After the overwrite decision: the temporary file of a file entry, or for a link only the
+    // check that the target may be replaced. False when the entry was skipped.
+    bool OpenOutput(int index, const TZipHeaderInfo& entry, bool link, TLocation& location,
+                    std::string& targetName, std::optional<TTempTarget>& temp);
+    struct TExpanded {
+        bool Good = false;
+        uint32_t Crc = 0;
+        std::string Damage;
+    };
+    // Expands the entry's data into temp (or linkText, or nowhere when testing) and checks it.
+    TExpanded ExpandData(const TZipHeaderInfo& entry, int64_t dataOffset, int64_t dataSize,
+                         CipherKeys* keys, TTempTarget* temp, const std::string& targetName,
+                         std::string* linkText);
     bool PasswordAccepted(int index, const TZipHeaderInfo& entry, uint32_t localDosTime,
                           const std::array<uint8_t, kEncryptionHeaderSize>& header,
                           CipherKeys& keys);
