@@ -210,7 +210,8 @@ std::string ParseRepairOptions(std::span<char*> args, RepairOptions& out) {
 
 void PrintWriteError(const char* command, const std::exception& error) {
     std::fprintf(stderr, "brx %s: %s", command, error.what());
-    if (auto* damaged = dynamic_cast<const EArchiveDamaged*>(&error))
+    auto* damaged = dynamic_cast<const EArchiveDamaged*>(&error);
+    if (damaged && std::string_view(command) != "repair")
         std::fprintf(stderr, ". Run 'brx repair %s' to write a repaired copy.",
                      damaged->Archive().c_str());
     std::fputc('\n', stderr);

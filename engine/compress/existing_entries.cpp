@@ -83,6 +83,7 @@ std::optional<size_t> TUpdateRun::MatchEntry(const TZipHeaderInfo& entry) const 
         // A plain name is the whole stored name, letter case ignored as in a wildcard.
         for (size_t i = 0; i < Files.size(); ++i) {
             const std::string& pattern = Files[i].Stored;
+            if (Files[i].Done) continue;
             bool whole = !HasWildcards(pattern) || pattern.find('\\') != std::string::npos;
             if (MatchWildcard(pattern, whole ? full : entry.FileName())) return i;
         }
@@ -113,6 +114,7 @@ void TUpdateRun::ProcessExistingEntries() {
             if (DeleteMode) {
                 bool skip = false;
                 if (Z.OnDeleteEntry) Z.OnDeleteEntry(Z, rec->FullName(), skip);
+                if (skip) file.Done = true;  // a skipped match ends its pattern
                 if (!skip) {
                     ++Written;
                     continue;
@@ -184,6 +186,10 @@ bool TUpdateRun::RepairKeeps(int index, TZipHeaderInfo& rec) {
         rec.UncompressedSize = Le32(header + 22);
         lost = "its sizes were taken from its local header";
     }
+    int64_t dataEnd =
+        rec.LocalHeaderOffset + 30 + Le16(header + 26) + Le16(header + 28) + rec.CompressedSize;
+    if (dataEnd > Z.ZipStream->Size())
+        return note(false, "its data is cut short by the end of the file");
     if (Z.RebuiltFromLocal && rec.CentralHeaderOffset == 0) {
         // No central record is left: its mode, attributes and comment are gone. The local extra
         // field (Unicode path, times, owner) stands in for the central one.
