@@ -294,10 +294,15 @@ bool TqvDeCompress::ReadCentralRecords(TStream*& stream, bool useZfc) {
             }
             if (!ok && previous && previous->ExtraFieldLength != 0) {
                 // The previous record may have announced an extra field it does not have.
-                stream->Seek(-int64_t(previous->ExtraFieldLength), soCurrent);
-                previous->ExtraFieldLength = 0;
+                const int64_t announced = previous->ExtraFieldLength;
+                stream->Seek(-announced, soCurrent);
                 ok = rec->ReadCentralHeader(stream, next);
-                if (ok) MarkDamaged("a central record announces a wrong extra field length");
+                if (ok) {
+                    previous->ExtraFieldLength = 0;
+                    MarkDamaged("a central record announces a wrong extra field length");
+                } else {
+                    stream->Seek(announced, soCurrent);
+                }
             }
             if (!ok && RebuiltFromLocal && SeekNextCentralRecord(*stream)) {
                 // After a rebuild every record that still reads completes its entry.

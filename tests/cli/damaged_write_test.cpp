@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <functional>
 #include <map>
+#include <set>
 
 #include "tests/engine/compress/test_util.h"
 #include "tests/engine/decompress/zip_bytes.h"
@@ -249,7 +250,7 @@ z.close()
 struct RepairCase {
     const char* label;
     std::function<std::string(std::string)> damage;
-    bool centralSurvives;
+    std::set<std::string> withoutCentralRecord;
 };
 
 std::ostream& operator<<(std::ostream& os, const RepairCase& c) {
@@ -282,7 +283,7 @@ TEST_P(Repair, KeepsNamesExtraFieldsAndWhatTheCentralRecordsStillHold) {
         EXPECT_EQ(is.extraHex, was.extraHex);  // Unicode path, extended time, owner
         EXPECT_EQ(is.crc, was.crc);
         EXPECT_EQ(is.system, 3u);
-        if (GetParam().centralSurvives) {
+        if (!GetParam().withoutCentralRecord.count(was.name)) {
             EXPECT_EQ(is.externalAttr, was.externalAttr);
             EXPECT_EQ(is.commentHex, was.commentHex);
         } else {
@@ -299,21 +300,36 @@ TEST_P(Repair, KeepsNamesExtraFieldsAndWhatTheCentralRecordsStillHold) {
     EXPECT_EQ(st.st_mtime, 1700000000);
 }
 
-INSTANTIATE_TEST_SUITE_P(Table, Repair,
-                         testing::Values(RepairCase{"no central record readable",
-                                                    [](std::string z) {
-                                                        for (size_t at : CentralRecords(z))
-                                                            z[at + 2] = 9;
-                                                        return z;
-                                                    },
-                                                    false},
-                                         RepairCase{"entry count 0",
-                                                    [](std::string z) {
-                                                        Put16(z, EndRecord(z) + 8, 0);
-                                                        Put16(z, EndRecord(z) + 10, 0);
-                                                        return z;
-                                                    },
-                                                    true}));
+// Every record that still reads, after the damaged ones too, keeps its entry's details.
+const RepairCase kRepairCases[] = {
+    {"no central record readable",
+     [](std::string z) {
+         for (size_t at : CentralRecords(z)) z[at + 2] = 9;
+         return z;
+     },
+     {"dir/", "dir/grüße.txt", "dir/run.sh", "plain.txt"}},
+    {"first central record damaged",
+     [](std::string z) {
+         z[CentralRecords(z)[0] + 2] = 9;
+         return z;
+     },
+     {"dir/"}},
+    {"a name length changed",
+     [](std::string z) {
+         Put16(z, CentralRecords(z)[1] + 28, 7);
+         return z;
+     },
+     {"dir/grüße.txt"}},
+    {"entry count 0",
+     [](std::string z) {
+         Put16(z, EndRecord(z) + 8, 0);
+         Put16(z, EndRecord(z) + 10, 0);
+         return z;
+     },
+     {}},
+};
+
+INSTANTIATE_TEST_SUITE_P(Table, Repair, testing::ValuesIn(kRepairCases));
 
 TEST(RepairOutput, NeverOverwritesUnlessNamedAndThenReplacesTheArchive) {
     ScratchDir dir;
