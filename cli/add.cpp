@@ -9,6 +9,7 @@
 #include <string>
 
 #include "cli/commands.h"
+#include "cli/printable.h"
 #include "cli/terminal.h"
 #include "cli/write_options.h"
 #include "engine/compress/qv_compress.h"
@@ -116,7 +117,7 @@ int RunAdd(std::span<char*> args) {
         Configure(z, o);
         z.OnNoSuchFile = [&](TqvCompress&, const std::string& name) {
             progress.Clear();
-            std::fprintf(stderr, "brx add: no such file: %s\n", name.c_str());
+            std::fprintf(stderr, "brx add: no such file: %s\n", Printable(name).c_str());
             ++problems;
         };
         z.OnSkippingFile = [&](TqvDeCompress&, TSkipReason reason, const std::string& name, int,
@@ -125,9 +126,9 @@ int RunAdd(std::span<char*> args) {
             if (reason == srNoOverwrite) {
                 if (name.back() == '/') return;  // the same folder met twice: nothing lost
                 std::fprintf(stderr, "brx add: %s: an entry of that name was just added; skipped\n",
-                             name.c_str());
+                             Printable(name).c_str());
             } else {
-                std::fprintf(stderr, "brx add: cannot read %s; skipped\n", name.c_str());
+                std::fprintf(stderr, "brx add: cannot read %s; skipped\n", Printable(name).c_str());
                 ++problems;
             }
         };
@@ -150,7 +151,7 @@ int RunAdd(std::span<char*> args) {
         return 1;
     }
     if (written == 0)
-        std::printf("brx add: nothing to do; %s %s\n", o.archive.c_str(),
+        std::printf("brx add: nothing to do; %s %s\n", Printable(o.archive).c_str(),
                     existed ? "is unchanged" : "was not created");
     return 0;
 }

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "cli/commands.h"
+#include "cli/printable.h"
 #include "cli/write_options.h"
 #include "engine/compress/qv_compress.h"
 #include "platform/codepage.h"
@@ -67,7 +68,7 @@ int RunComment(std::span<char*> args) {
             std::string text = index < 0 ? z.ZipComment() : z.FileComment(index);
             uint16_t flags = index < 0 ? 0 : z.Entry(index).Flags;
             uint8_t host = index < 0 ? 3 : z.Entry(index).HostSystem();
-            text = DecodeStoredName(text, flags, host);
+            text = PrintableText(DecodeStoredName(text, flags, host));
             std::fwrite(text.data(), 1, text.size(), stdout);
             if (!text.empty() && text.back() != '\n') std::fputc('\n', stdout);
             return 0;

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "cli/commands.h"
+#include "cli/printable.h"
 #include "cli/write_options.h"
 #include "engine/compress/qv_compress.h"
 
@@ -38,7 +39,7 @@ int RunDelete(std::span<char*> args) {
         int deleted = z.DeleteMatchingEntries();
         if (deleted == 0) {
             std::fprintf(stderr, "brx delete: no entry matches; %s is unchanged\n",
-                         o.archive.c_str());
+                         Printable(o.archive).c_str());
             return 1;
         }
     } catch (const std::exception& e) {

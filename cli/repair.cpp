@@ -5,6 +5,7 @@
 #include <string>
 
 #include "cli/commands.h"
+#include "cli/printable.h"
 #include "cli/write_options.h"
 #include "engine/compress/qv_compress.h"
 #include "engine/decompress/volume_set.h"
@@ -38,11 +39,12 @@ void PrintLog(const std::vector<TRepairedEntry>& log, const std::string& output)
     int kept = 0;
     for (const TRepairedEntry& e : log) {
         kept += e.Kept;
-        std::printf("%s %s%s%s%s\n", e.Kept ? "kept   " : "dropped", Shown(e.Name).c_str(),
-                    e.Note.empty() ? "" : " (", e.Note.c_str(), e.Note.empty() ? "" : ")");
+        std::printf("%s %s%s%s%s\n", e.Kept ? "kept   " : "dropped",
+                    Printable(Shown(e.Name)).c_str(), e.Note.empty() ? "" : " (",
+                    Printable(e.Note).c_str(), e.Note.empty() ? "" : ")");
     }
     std::printf("%d entr%s kept, %d dropped; written to %s\n", kept, kept == 1 ? "y" : "ies",
-                int(log.size()) - kept, output.c_str());
+                int(log.size()) - kept, Printable(output).c_str());
 }
 
 }  // namespace
@@ -62,7 +64,8 @@ int RunRepair(std::span<char*> args) {
         z.IncompleteZipMode = izAssumeBad;
         z.ReadZip();
         if (z.ArchiveStatus() == TArchiveStatus::Damaged)
-            std::printf("%s is damaged: %s\n", o.archive.c_str(), z.StatusMessage().c_str());
+            std::printf("%s is damaged: %s\n", Printable(o.archive).c_str(),
+                        Printable(z.StatusMessage()).c_str());
         PrintLog(z.RepairArchive(output, explicitOutput), output);
     } catch (const std::exception& e) {
         PrintWriteError("repair", e);

@@ -209,11 +209,11 @@ std::string ParseRepairOptions(std::span<char*> args, RepairOptions& out) {
 }
 
 void PrintWriteError(const char* command, const std::exception& error) {
-    std::fprintf(stderr, "brx %s: %s", command, error.what());
+    std::fprintf(stderr, "brx %s: %s", command, Printable(error.what()).c_str());
     auto* damaged = dynamic_cast<const EArchiveDamaged*>(&error);
     if (damaged && std::string_view(command) != "repair")
         std::fprintf(stderr, ". Run 'brx repair %s' to write a repaired copy.",
-                     damaged->Archive().c_str());
+                     Printable(damaged->Archive()).c_str());
     std::fputc('\n', stderr);
 }
 
