@@ -24,6 +24,7 @@ constexpr Command kCommands[] = {
     {"add", brx::cli::RunAdd, "add, update or move files into an archive"},
     {"delete", brx::cli::RunDelete, "delete entries from an archive"},
     {"comment", brx::cli::RunComment, "show or set the comment of an archive or entry"},
+    {"repair", brx::cli::RunRepair, "write a repaired copy of a damaged archive"},
 };
 
 void PrintUsage(std::FILE* out) {
