@@ -35,20 +35,20 @@ class EArchiveError : public EBrxError {
 
 // ---- reading and extracting ----
 
-// The archive's records or an entry's data cannot be read as stored.
-class EArchiveDamaged : public EArchiveError {
+// An entry's records or data cannot be read as stored, so the run cannot go on.
+class EDamagedEntry : public EArchiveError {
   public:
     using EArchiveError::EArchiveError;
 };
 // The archive ends before an entry's data does.
-class EFatalUnzipError : public EArchiveDamaged {
+class EFatalUnzipError : public EDamagedEntry {
   public:
-    using EArchiveDamaged::EArchiveDamaged;
+    using EDamagedEntry::EDamagedEntry;
 };
 // An entry expands to more bytes than its UncompressedSize.
-class EBiggerThanUncompressed : public EArchiveDamaged {
+class EBiggerThanUncompressed : public EDamagedEntry {
   public:
-    using EArchiveDamaged::EArchiveDamaged;
+    using EDamagedEntry::EDamagedEntry;
 };
 // Declared for callers that name it; the engine raises none.
 class EIncompleteZip : public EArchiveError {
@@ -96,6 +96,22 @@ class ENotEnoughRoom : public EArchiveError {
 class EUpdateRefused : public EArchiveError {
   public:
     using EArchiveError::EArchiveError;
+};
+// The archive was read with repairs or doubts (entries rebuilt from local headers, counts that
+// disagree with the directory, overlapping entries, records that disagree): rewriting it could
+// lose entries or their details, so a writing run leaves it as it is. Only a repair run, which
+// writes a new file, takes it. Path() is the archive.
+class EArchiveDamaged : public EUpdateRefused {
+  public:
+    EArchiveDamaged(const std::string& Archive, const std::string& Reason)
+        : EUpdateRefused("\"" + Archive + "\" is damaged (" + Reason + "); nothing was changed",
+                         {.Entry = {}, .Volume = 0, .Path = Archive}),
+          reason_(Reason) {}
+    const std::string& Archive() const { return Path(); }
+    const std::string& Reason() const { return reason_; }
+
+  private:
+    std::string reason_;
 };
 // A value the format cannot hold (size, offset, count, name or comment length, volumes).
 class ESizeLimitError : public EArchiveError {
