@@ -14,13 +14,13 @@ bool IsBlank(std::string_view s) {
 
 }  // namespace
 
-std::string ComputeRootDir(std::string_view firstItem, int sourceListOption,
+std::string ComputeRootDir(std::string_view firstItem, TSourceListOption sourceListOption,
                            bool withTrailingDelimiter) {
     if (IsBlank(firstItem)) return {};
     std::string root;
     if (!IsFolder(firstItem))
         root = FolderOf(firstItem);
-    else if (sourceListOption == 4)
+    else if (sourceListOption == TSourceListOption::Folder)
         root = RemoveTrailingDelimiter(firstItem);
     else
         root = ParentFolder(firstItem, false);
@@ -38,27 +38,27 @@ std::string RelativeFolder(std::string_view rootDir, std::string_view item) {
 }
 
 std::string ComputeTargetFolder(std::string_view rootDir, std::string_view targetPath,
-                                std::string_view item, int targetOption, bool makeDirByFileName,
-                                bool rebuildStructure, bool forceDirectories,
-                                bool withTrailingDelimiter) {
+                                std::string_view item, TTargetOption targetOption,
+                                bool makeDirByFileName, bool rebuildStructure,
+                                bool forceDirectories, bool withTrailingDelimiter) {
     const bool itemIsFolder = IsFolder(item);
     std::string target;
     switch (targetOption) {
-        case 0:
+        case TTargetOption::BesideItem:
             target = itemIsFolder ? RemoveTrailingDelimiter(item) : FolderOf(item);
             break;
-        case 1:
+        case TTargetOption::ItemParent:
             target = ParentFolder(item, false);
             break;
-        case 2:
+        case TTargetOption::RootFolder:
             target = rootDir;
             break;
-        case 3:
+        case TTargetOption::TargetPath:
             target = rebuildStructure
                          ? AddTrailingDelimiter(targetPath) + RelativeFolder(rootDir, item)
                          : std::string(targetPath);
             break;
-        case 4:
+        case TTargetOption::AboveRoot:
             target = ParentFolder(rootDir, false);
             break;
         default:
