@@ -37,43 +37,40 @@ std::string RelativeFolder(std::string_view rootDir, std::string_view item) {
     return folder.substr(root.size());
 }
 
-std::string ComputeTargetFolder(std::string_view rootDir, std::string_view targetPath,
-                                std::string_view item, TTargetOption targetOption,
-                                bool makeDirByFileName, bool rebuildStructure,
-                                bool forceDirectories, bool withTrailingDelimiter) {
-    const bool itemIsFolder = IsFolder(item);
+std::string ComputeTargetFolder(const TTargetFolderRequest& r) {
+    const bool itemIsFolder = IsFolder(r.Item);
     std::string target;
-    switch (targetOption) {
+    switch (r.Option) {
         case TTargetOption::BesideItem:
-            target = itemIsFolder ? RemoveTrailingDelimiter(item) : FolderOf(item);
+            target = itemIsFolder ? RemoveTrailingDelimiter(r.Item) : FolderOf(r.Item);
             break;
         case TTargetOption::ItemParent:
-            target = ParentFolder(item, false);
+            target = ParentFolder(r.Item, false);
             break;
         case TTargetOption::RootFolder:
-            target = rootDir;
+            target = r.RootDir;
             break;
         case TTargetOption::TargetPath:
-            target = rebuildStructure
-                         ? AddTrailingDelimiter(targetPath) + RelativeFolder(rootDir, item)
-                         : std::string(targetPath);
+            target = r.RebuildStructure
+                         ? AddTrailingDelimiter(r.TargetPath) + RelativeFolder(r.RootDir, r.Item)
+                         : std::string(r.TargetPath);
             break;
         case TTargetOption::AboveRoot:
-            target = ParentFolder(rootDir, false);
+            target = ParentFolder(r.RootDir, false);
             break;
         default:
             break;
     }
-    if (makeDirByFileName && !itemIsFolder) {
+    if (r.MakeDirByFileName && !itemIsFolder) {
         // An empty base is the current folder: the name alone, never "/name".
-        std::string name = NameWithoutExtension(item);
+        std::string name = NameWithoutExtension(r.Item);
         target = target.empty() ? name : AddTrailingDelimiter(target) + name;
     }
-    if (forceDirectories && !target.empty()) {
+    if (r.ForceDirectories && !target.empty()) {
         std::error_code ec;
         std::filesystem::create_directories(target, ec);
     }
-    return withTrailingDelimiter ? AddTrailingDelimiter(target) : target;
+    return r.WithTrailingDelimiter ? AddTrailingDelimiter(target) : target;
 }
 
 }  // namespace brx

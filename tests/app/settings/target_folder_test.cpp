@@ -108,22 +108,40 @@ TEST_F(TargetFolderTest, TargetFolder) {
         {"", "", "name.zip", BesideItem, true, true, false, "name"},
         {"", "", "name.zip", TTargetOption{9}, true, true, false, "name"},
     };
-    for (const Case& c : cases)
-        EXPECT_EQ(ComputeTargetFolder(Expand(c.root), Expand(c.target), Expand(c.item), c.option,
-                                      c.makeDir, c.rebuild, false, c.trailing),
+    for (const Case& c : cases) {
+        const std::string root = Expand(c.root), target = Expand(c.target), item = Expand(c.item);
+        EXPECT_EQ(ComputeTargetFolder({.RootDir = root,
+                                       .TargetPath = target,
+                                       .Item = item,
+                                       .Option = c.option,
+                                       .MakeDirByFileName = c.makeDir,
+                                       .RebuildStructure = c.rebuild,
+                                       .WithTrailingDelimiter = c.trailing}),
                   Expand(c.expected))
             << c.item << " option " << SettingCode(c.option);
+    }
 }
 
 TEST_F(TargetFolderTest, ForceDirectoriesCreatesTheFolderAndIgnoresFailure) {
-    std::string made = ComputeTargetFolder(T("data"), T("out"), T("data/in/back\\slash.txt"),
-                                           TTargetOption::TargetPath, true, true, true, true);
+    const std::string data = T("data"), out = T("out"), item = T("data/in/back\\slash.txt");
+    std::string made = ComputeTargetFolder({.RootDir = data,
+                                            .TargetPath = out,
+                                            .Item = item,
+                                            .Option = TTargetOption::TargetPath,
+                                            .MakeDirByFileName = true,
+                                            .RebuildStructure = true,
+                                            .ForceDirectories = true,
+                                            .WithTrailingDelimiter = true});
     EXPECT_EQ(made, T("out/in/back\\slash/"));
     EXPECT_TRUE(fs::is_directory(made));
     // A file in the way: the folder cannot be made, the name still comes back.
-    EXPECT_EQ(ComputeTargetFolder(T("data"), T("data/a.zip"), T("data/x.txt"),
-                                  TTargetOption::TargetPath, false, false, true, false),
-              T("data/a.zip"));
+    const std::string blocker = T("data/a.zip"), file = T("data/x.txt");
+    EXPECT_EQ(ComputeTargetFolder({.RootDir = data,
+                                   .TargetPath = blocker,
+                                   .Item = file,
+                                   .Option = TTargetOption::TargetPath,
+                                   .ForceDirectories = true}),
+              blocker);
 }
 
 TEST_F(TargetFolderTest, RelativeFolder) {
