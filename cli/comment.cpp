@@ -47,8 +47,7 @@ int FindEntry(const TqvCompress& z, const std::string& name) {
 
 int RunComment(std::span<char*> args) {
     CommentOptions o;
-    if (auto status = ParseCommand("comment", args, o, ParseCommentOptions, PrintCommentUsage))
-        return *status;
+    if (auto status = ParseCommentOptions(args, o, PrintCommentUsage)) return *status;
     ::signal(SIGXFSZ, SIG_IGN);
     try {
         TqvCompress z;

@@ -5,6 +5,7 @@
 #include <string_view>
 
 #include "cli/commands.h"
+#include "cli/option_parser.h"
 #include "cli/printable.h"
 #include "engine/decompress/decompress.h"
 #include "platform/attributes.h"
@@ -265,55 +266,33 @@ void PrintTable(TqvDeCompress& zip, const std::string& path, const std::string& 
     if (!comment.empty()) std::printf("Comment:\n%s\n", PrintableText(comment).c_str());
 }
 
+std::string ApplySort(const std::string& value, TZipSortMode& sort) {
+    for (const SortName& s : kSortNames) {
+        if (value == s.name) {
+            sort = s.mode;
+            return {};
+        }
+    }
+    return "unknown sort order '" + value + "'";
+}
+
 }  // namespace
 
 int RunList(std::span<char*> args) {
-    std::string archive;
     TZipSortMode sort = ByNone;
     bool json = false;
-    for (size_t i = 0; i < args.size(); ++i) {
-        std::string_view a = args[i];
-        if (a == "--help" || a == "-h") {
-            PrintListUsage(stdout);
-            return 0;
-        }
-        if (a == "--json") {
-            json = true;
-        } else if (a == "--sort" || a.starts_with("--sort=")) {
-            std::string_view value;
-            if (a == "--sort") {
-                if (++i == args.size()) {
-                    std::fprintf(stderr, "brx list: --sort needs a value\n");
-                    return 2;
-                }
-                value = args[i];
-            } else {
-                value = a.substr(7);
-            }
-            const SortName* found = nullptr;
-            for (const SortName& s : kSortNames)
-                if (value == s.name) found = &s;
-            if (!found) {
-                std::fprintf(stderr, "brx list: unknown sort order '%s'\n",
-                             Printable(value).c_str());
-                return 2;
-            }
-            sort = found->mode;
-        } else if (a.starts_with("-") && a != "-") {
-            std::fprintf(stderr, "brx list: unknown option '%s'\n", Printable(a).c_str());
-            PrintListUsage(stderr);
-            return 2;
-        } else if (archive.empty()) {
-            archive = a;
-        } else {
-            std::fprintf(stderr, "brx list: only one archive may be given\n");
-            return 2;
-        }
-    }
-    if (archive.empty()) {
-        PrintListUsage(stderr);
-        return 2;
-    }
+    TOptionParser parser("list", PrintListUsage);
+    parser.Flag("--json", json).Option("--sort", [&](const std::string& value) {
+        return ApplySort(value, sort);
+    });
+    std::vector<std::string> positional;
+    auto status = parser.Parse(args, positional, [&]() -> std::string {
+        if (positional.empty()) return "no archive given";
+        if (positional.size() > 1) return "only one archive may be given";
+        return {};
+    });
+    if (status) return *status;
+    const std::string& archive = positional[0];
 
     static char outBuffer[1 << 16];
     std::setvbuf(stdout, outBuffer, _IOFBF, sizeof outBuffer);
