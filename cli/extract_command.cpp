@@ -10,6 +10,7 @@
 #include "cli/printable.h"
 #include "cli/terminal.h"
 #include "engine/decompress/decompress.h"
+#include "engine/records/zip_records.h"
 
 namespace brx::cli {
 namespace {
@@ -64,10 +65,8 @@ TUZOverwriteMode ToOverwriteMode(TOverwriteChoice choice) {
 }
 
 // Stored names are kept with "\" in memory; people know them with "/".
-std::string Shown(std::string name) {
-    for (char& c : name)
-        if (c == '\\') c = '/';
-    return Printable(name);
+std::string Shown(const std::string& name) {
+    return Printable(WithSlashes(name));
 }
 
 class TExtractSession {
