@@ -3,6 +3,9 @@
 #include <charconv>
 #include <string_view>
 
+#include "cli/printable.h"
+#include "engine/compress/compress_errors.h"
+
 namespace brx::cli {
 namespace {
 
@@ -129,6 +132,32 @@ std::optional<int> ParseCommentOptions(std::span<char*> args, CommentOptions& ou
     if (status) return status;
     out.archive = positional[0];
     return std::nullopt;
+}
+
+std::optional<int> ParseRepairOptions(std::span<char*> args, RepairOptions& out,
+                                      const TOptionParser::TPrinter& usage) {
+    TOptionParser parser("repair", usage);
+    parser.Option("-o|--output", [&](const std::string& value) {
+        out.output = value;
+        return value.empty() ? std::string("option --output needs a value") : std::string();
+    });
+    std::vector<std::string> positional;
+    auto status = parser.Parse(args, positional, [&] {
+        return positional.size() != 1 ? std::string("repair needs exactly one archive")
+                                      : std::string();
+    });
+    if (status) return status;
+    out.archive = positional[0];
+    return std::nullopt;
+}
+
+void PrintWriteError(const char* command, const std::exception& error) {
+    std::fprintf(stderr, "brx %s: %s", command, Printable(error.what()).c_str());
+    auto* damaged = dynamic_cast<const EArchiveDamaged*>(&error);
+    if (damaged && std::string_view(command) != "repair")
+        std::fprintf(stderr, ". Run 'brx repair %s' to write a repaired copy.",
+                     Printable(damaged->Archive()).c_str());
+    std::fputc('\n', stderr);
 }
 
 }  // namespace brx::cli

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <cstdio>
+#include <exception>
 #include <optional>
 #include <span>
 #include <string>
@@ -9,7 +10,7 @@
 
 #include "cli/option_parser.h"
 
-// Options of the commands that write archives: add, delete, comment.
+// Options of the commands that write archives: add, delete, comment, repair.
 namespace brx::cli {
 
 enum class AddAction { Update, Replace, Freshen };
@@ -42,6 +43,11 @@ struct CommentOptions {
     std::optional<std::string> entry;
 };
 
+struct RepairOptions {
+    std::string archive;
+    std::string output;  // empty: NAME.repaired.zip beside the archive
+};
+
 // nullopt: the arguments are valid, go on; else the exit status (after --help or wrong usage).
 std::optional<int> ParseAddOptions(std::span<char*> args, AddOptions& out,
                                    const TOptionParser::TPrinter& usage);
@@ -49,6 +55,11 @@ std::optional<int> ParseDeleteOptions(std::span<char*> args, DeleteOptions& out,
                                       const TOptionParser::TPrinter& usage);
 std::optional<int> ParseCommentOptions(std::span<char*> args, CommentOptions& out,
                                        const TOptionParser::TPrinter& usage);
+std::optional<int> ParseRepairOptions(std::span<char*> args, RepairOptions& out,
+                                      const TOptionParser::TPrinter& usage);
+
+// Prints why a writing command failed; a damaged archive is pointed to "brx repair".
+void PrintWriteError(const char* command, const std::exception& error);
 
 // "1457600", "64k", "10M", "1g" (binary multiples); nullopt when malformed or zero.
 std::optional<uint64_t> ParseSize(const std::string& text);

@@ -69,7 +69,8 @@ TEST(BrxOptions, EveryCommandParsesAlike) {
     WriteFile(dir / "f.txt", "text");
     ASSERT_EQ(Brx("add a.zip f.txt", dir.path()).status, 0);
     const char* commands[] = {"list a.zip",      "test a.zip",     "extract a.zip -d out",
-                              "add b.zip f.txt", "delete c.zip x", "comment a.zip"};
+                              "add b.zip f.txt", "delete c.zip x", "comment a.zip",
+                              "repair a.zip"};
     for (const char* command : commands) {
         SCOPED_TRACE(command);
         ToolResult unknown = Brx(std::string(command) + " --bogus", dir.path());
