@@ -9,6 +9,7 @@
 #include <string>
 
 #include "cli/commands.h"
+#include "cli/interrupt.h"
 #include "cli/terminal.h"
 #include "cli/write_options.h"
 #include "engine/compress/qv_compress.h"
@@ -33,7 +34,8 @@ void PrintAddUsage(std::FILE* out) {
         "  --password-file  encrypt with the first line of FILE\n"
         "  --split    write a new archive in volumes of SIZE bytes (k, m, g suffixes)\n"
         "  --move     delete each file once its content is in the archive\n"
-        "  Exit status: 0 success, 1 failure, 2 wrong usage.\n");
+        "  Exit status: 0 success, 1 failure, 2 wrong usage,\n"
+        "  130 cancelled by Ctrl-C (the archive is left as it was).\n");
 }
 
 // The first line of the file, without its line end.
@@ -107,8 +109,10 @@ int RunAdd(std::span<char*> args) {
     TProgressLine progress;
     int problems = 0;
     std::string current;
+    TInterruptGuard interrupt;
     try {
         TqvCompress z;
+        z.CancelToken = &interrupt.Token();
         Configure(z, o);
         z.OnNoSuchFile = [&](TqvCompress&, const std::string& name) {
             progress.Clear();
@@ -135,6 +139,11 @@ int RunAdd(std::span<char*> args) {
         };
         z.ZipFiles();
         progress.Clear();
+    } catch (const EUserCanceled& e) {
+        progress.Clear();
+        bool byUser = interrupt.Interrupted();
+        std::fprintf(stderr, "brx add: %s\n", byUser ? "Cancelled" : e.what());
+        return byUser ? kExitCancelled : 1;
     } catch (const std::exception& e) {
         progress.Clear();
         std::fprintf(stderr, "brx add: %s\n", e.what());

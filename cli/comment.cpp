@@ -8,6 +8,7 @@
 #include <string>
 
 #include "cli/commands.h"
+#include "cli/interrupt.h"
 #include "cli/write_options.h"
 #include "engine/compress/qv_compress.h"
 #include "platform/codepage.h"
@@ -20,7 +21,8 @@ void PrintCommentUsage(std::FILE* out) {
                  "usage: brx comment ARCHIVE [--set TEXT | --from FILE] [--entry NAME]\n"
                  "  Prints the comment of ARCHIVE, or of its entry NAME (folders separated by\n"
                  "  \"/\"); --set or --from (\"-\": standard input) replace it.\n"
-                 "  Exit status: 0 success, 1 failure, 2 wrong usage.\n");
+                 "  Exit status: 0 success, 1 failure, 2 wrong usage,\n"
+                 "  130 cancelled by Ctrl-C (the archive is left as it was).\n");
 }
 
 std::string ReadAll(const std::string& name) {
@@ -49,8 +51,10 @@ int RunComment(std::span<char*> args) {
     if (auto status = ParseCommand("comment", args, o, ParseCommentOptions, PrintCommentUsage))
         return *status;
     ::signal(SIGXFSZ, SIG_IGN);
+    TInterruptGuard interrupt;
     try {
         TqvCompress z;
+        z.CancelToken = &interrupt.Token();
         z.SetZipName(o.archive);
         z.DoProcessMessages = false;
         z.ReadZip();
@@ -76,6 +80,10 @@ int RunComment(std::span<char*> args) {
         else
             z.SetFileComment(index, text);
         z.SaveChangedArchive();
+    } catch (const EUserCanceled& e) {
+        bool byUser = interrupt.Interrupted();
+        std::fprintf(stderr, "brx comment: %s\n", byUser ? "Cancelled" : e.what());
+        return byUser ? kExitCancelled : 1;
     } catch (const std::exception& e) {
         std::fprintf(stderr, "brx comment: %s\n", e.what());
         return 1;

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "cli/commands.h"
+#include "cli/interrupt.h"
 #include "cli/write_options.h"
 #include "engine/compress/qv_compress.h"
 
@@ -18,7 +19,8 @@ void PrintDeleteUsage(std::FILE* out) {
         "  Deletes the entries of ARCHIVE whose stored name is PATTERN (folders\n"
         "  separated by \"/\"); a wildcard without \"/\" matches the name part, with \"/\"\n"
         "  the whole stored name (\"*\", \"?\", \"<a-z>\"; letter case ignored).\n"
-        "  Exit status: 0 deleted, 1 failure or nothing matched, 2 wrong usage.\n");
+        "  Exit status: 0 deleted, 1 failure or nothing matched, 2 wrong usage,\n"
+        "  130 cancelled by Ctrl-C (the archive is left as it was).\n");
 }
 
 }  // namespace
@@ -28,8 +30,10 @@ int RunDelete(std::span<char*> args) {
     if (auto status = ParseCommand("delete", args, o, ParseDeleteOptions, PrintDeleteUsage))
         return *status;
     ::signal(SIGXFSZ, SIG_IGN);
+    TInterruptGuard interrupt;
     try {
         TqvCompress z;
+        z.CancelToken = &interrupt.Token();
         z.SetZipName(o.archive);
         z.DoProcessMessages = false;
         z.FilesList() = o.patterns;
@@ -38,6 +42,10 @@ int RunDelete(std::span<char*> args) {
             std::fprintf(stderr, "brx delete: no entry matches\n");
             return 1;
         }
+    } catch (const EUserCanceled& e) {
+        bool byUser = interrupt.Interrupted();
+        std::fprintf(stderr, "brx delete: %s\n", byUser ? "Cancelled" : e.what());
+        return byUser ? kExitCancelled : 1;
     } catch (const std::exception& e) {
         std::fprintf(stderr, "brx delete: %s\n", e.what());
         return 1;

@@ -35,13 +35,15 @@ uint32_t SourceDosTime(const std::string& name) {
 }
 
 // The CRC-32 and size of a file as it is now; nothing when it cannot be read.
-bool FileCrcAndSize(const std::string& name, uint32_t& crc, uint64_t& size) {
+bool FileCrcAndSize(const std::string& name, uint32_t& crc, uint64_t& size,
+                    const TCancelToken* cancel) {
     try {
         File f(name, FileMode::Read);
         RunningCRC running;
         std::vector<uint8_t> buf(kCopyBlock);
         size = 0;
         while (size_t n = f.read(buf.data(), buf.size())) {
+            CheckCancelled(cancel);
             running.Update(buf.data(), n);
             size += n;
         }
@@ -107,6 +109,7 @@ void TUpdateRun::ProcessExistingEntries() {
                 if (skip || !HasWildcards(file.Stored)) file.Done = true;
                 if (!skip) {
                     ++Written;
+                    Meter.Skip(rec->CompressedSize);
                     continue;
                 }
             } else {
@@ -114,14 +117,16 @@ void TUpdateRun::ProcessExistingEntries() {
                 bool asNew =
                     Z.ZipAction != zaReplace && rec->DosDateTime >= SourceDosTime(file.Name);
                 if (asNew) {
+                    Meter.Skip(FileShare(file));
                     ConsiderDisposingKept(file, *rec);
                 } else {
                     if (Z.OnUpdate) Z.OnUpdate(Z, uaReplacing, i);
                     auto added = std::make_unique<TZipHeaderInfo>();
                     added->OEMConvert = Z.OEMConvert;
-                    if (AddOneFile(file.Name, *added)) {
+                    if (AddSource(*match, *added)) {
                         Register(std::move(added), file.Name);
                         ++Written;
+                        Meter.Skip(rec->CompressedSize);
                         continue;
                     }
                     // Not added (skipped, unreadable, a duplicate): the old entry stays.
@@ -138,7 +143,7 @@ void TUpdateRun::ConsiderDisposingKept(const TSourceItem& file, const TZipHeader
     uint32_t crc = 0;
     uint64_t size = 0;
     // Only a file whose content is in the archive may go.
-    if (FileCrcAndSize(file.Name, crc, size) && crc == entry.CRC32 &&
+    if (FileCrcAndSize(file.Name, crc, size, Z.CancelToken) && crc == entry.CRC32 &&
         size == uint64_t(entry.UncompressedSize))
         DisposeList.push_back(file.Name);
 }
@@ -176,13 +181,20 @@ void TUpdateRun::CopyKeptEntry(TZipHeaderInfo& rec) {
     rec.LocalExtraFieldLength = Le16(header + 28);
     rec.DiskNumberStart = uint16_t(Volume);
     rec.WriteLocalHeader(Out);
+    Meter.BeginEntry(rec.CompressedSize, rec.CompressedSize);
     std::vector<uint8_t> buf(kCopyBlock);
+    int64_t extraLeft = rec.LocalExtraFieldLength;  // copied too, but not entry data
     for (int64_t left = rec.CompressedSize + rec.LocalExtraFieldLength; left > 0;) {
         size_t n = in.Read(buf.data(), size_t(std::min<int64_t>(left, int64_t(buf.size()))));
         if (n == 0) throw damaged("data ends early");
         Out.WriteBuffer(buf.data(), n);
         left -= int64_t(n);
+        int64_t extra = std::min<int64_t>(extraLeft, int64_t(n));
+        extraLeft -= extra;
+        if (Z.DoProcessMessages) ProcessMessages();
+        Meter.Advance(int64_t(n) - extra, int64_t(n) - extra);
     }
+    Meter.EndEntry();
     // The old descriptor may lack its signature or hold nothing useful: write a whole one.
     if (rec.HasDataDescriptor()) {
         uint8_t descriptor[16];
@@ -193,7 +205,6 @@ void TUpdateRun::CopyKeptEntry(TZipHeaderInfo& rec) {
         Out.WriteBuffer(descriptor, sizeof descriptor);
     }
     if (!extra.empty()) CentralExtra[&rec] = std::move(extra);
-    if (Z.DoProcessMessages) ProcessMessages();
 }
 
 }  // namespace brx

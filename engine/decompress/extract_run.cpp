@@ -49,6 +49,7 @@ class TArchiveSource : public ExpandSource {
 
     size_t Read(uint8_t* buffer, size_t count) override {
         if (engine_.DoProcessMessages) ProcessMessages();
+        CheckCancelled(engine_.CancelToken);
         size_t got = stream_->Read(buffer, count);
         while (got < count && nextVolume_()) got += stream_->Read(buffer + got, count - got);
         return got;
@@ -74,11 +75,7 @@ class TEntrySink : public ExpandSink {
             throw ECantWriteUCF("Cannot write " + targetName_ + ": " + std::strerror(errno));
         crc_.Update(data, count);
         written_ += int64_t(count);
-        run_.AddDone(int64_t(count));
-        TqvDeCompress& engine = run_.Engine();
-        if (engine.OnFilePercentDone)
-            engine.OnFilePercentDone(engine, Percent(entry_.UncompressedSize, written_));
-        if (engine.OnTotalPercentDone) engine.OnTotalPercentDone(engine, run_.TotalPercent());
+        run_.Meter().Advance(int64_t(count), int64_t(count));
     }
 
     uint32_t Crc() const { return crc_.Value(); }
@@ -96,11 +93,7 @@ class TEntrySink : public ExpandSink {
 }  // namespace
 
 TExtractRun::TExtractRun(TqvDeCompress& engine, bool testOnly)
-    : engine_(engine), testOnly_(testOnly) {}
-
-int TExtractRun::TotalPercent() const {
-    return total_ > 0 ? Percent(total_, done_) : 0;
-}
+    : engine_(engine), testOnly_(testOnly), meter_(engine.NewProgressMeter()) {}
 
 int TExtractRun::Run() {
     bool savedKeepOpen = engine_.KeepZipOpen;
@@ -159,18 +152,22 @@ void TExtractRun::ProcessLoop() {
     bool stop = false;
     if (engine_.OnStartUnZipInfo) engine_.OnStartUnZipInfo(engine_, selected, total_, stop);
     if (selected == 0 || stop) return;
+    meter_.Start(total_);
     for (int i = 0; i < engine_.Count(); ++i) {
         const TZipHeaderInfo& entry = *engine_.SortedEntries->Entry(i);
         if (!engine_.DoAll && !entry.Selected) continue;
         if (testOnly_ && entry.IsDirectory()) continue;
-        while (ExtractEntry(i) == TStep::Retry) {
-        }
+        // Selected entries make up the total, whatever becomes of each.
+        int64_t size = entry.Selected ? entry.UncompressedSize : 0;
+        meter_.BeginEntry(entry.UncompressedSize, size);
+        while (ExtractEntry(i) == TStep::Retry) meter_.RestartEntry();
+        meter_.EndEntry();
     }
+    meter_.Finish();
 }
 
 void TExtractRun::Skip(TSkipReason reason, const std::string& name, int index,
-                       const std::string& detail, int64_t size) {
-    total_ -= size;
+                       const std::string& detail) {
     engine_.SkipDetail = detail;
     bool retry = false;
     if (engine_.OnSkippingFile) engine_.OnSkippingFile(engine_, reason, name, index, retry);
@@ -182,13 +179,13 @@ bool TExtractRun::ExtractFolderEntry(int index) {
         TEntryTarget target =
             BuildEntryTarget(entry.Directory(), entry.FileName(), true, engine_.RootDir());
         if (!target.Ok()) {
-            Skip(srUnsafeName, entry.FullName(), index, target.SkipReason, 0);
+            Skip(srUnsafeName, entry.FullName(), index, target.SkipReason);
             return false;
         }
         std::string error;
         if (!target_->OpenFolder(target.Folders, true, error)) {
             Skip(srCreateError, JoinTargetName(engine_.DestDir(), target.RelativePath()), index,
-                 error, 0);
+                 error);
             return false;
         }
     }
@@ -270,7 +267,7 @@ bool TExtractRun::PasswordAccepted(int index, const TZipHeaderInfo& entry, uint3
         std::string answer = engine_.Password;
         if (engine_.OnBadPassword) engine_.OnBadPassword(engine_, index, answer);
         if (answer == engine_.Password) {
-            Skip(srBadPassword, entry.FullName(), index, "wrong password", entry.UncompressedSize);
+            Skip(srBadPassword, entry.FullName(), index, "wrong password");
             return false;
         }
         engine_.Password = answer;
@@ -293,7 +290,7 @@ bool TExtractRun::MayOverwrite(int index, const TZipHeaderInfo& entry, TLocation
                 std::string error;
                 TLocation moved;
                 if (!LocateTarget({}, answerName, true, moved, error)) {
-                    Skip(srCreateError, answerName, index, error, entry.UncompressedSize);
+                    Skip(srCreateError, answerName, index, error);
                     return false;
                 }
                 location = std::move(moved);
@@ -312,12 +309,11 @@ bool TExtractRun::MayOverwrite(int index, const TZipHeaderInfo& entry, TLocation
             int64_t(existing->st_mtim.tv_sec) * 1'000'000'000 + existing->st_mtim.tv_nsec;
         replace = ShouldOverwrite(engine_.OverwriteMode, entry.DosDateTime, mtimeNs, reason);
     }
-    if (!replace) Skip(srNoOverwrite, targetName, index, reason, entry.UncompressedSize);
+    if (!replace) Skip(srNoOverwrite, targetName, index, reason);
     return replace;
 }
 
-std::optional<TTempTarget> TExtractRun::CreateTarget(int index, const TZipHeaderInfo& entry,
-                                                     const TLocation& location,
+std::optional<TTempTarget> TExtractRun::CreateTarget(int index, const TLocation& location,
                                                      const std::string& targetName) {
     std::string error;
     if (auto existing = ProbeTarget(location.Folder, location.Leaf)) {
@@ -329,7 +325,7 @@ std::optional<TTempTarget> TExtractRun::CreateTarget(int index, const TZipHeader
     }
     std::optional<TTempTarget> temp;
     if (error.empty()) temp = TTempTarget::Create(location.Folder, error);
-    if (!temp) Skip(srCreateError, targetName, index, error, entry.UncompressedSize);
+    if (!temp) Skip(srCreateError, targetName, index, error);
     return temp;
 }
 
@@ -340,7 +336,7 @@ TExtractRun::TStep TExtractRun::ExtractEntry(int index) {
     // Data shared with another entry would be expanded once for each (a zip bomb).
     auto overlap = engine_.overlaps_.find(engine_.SortedEntries->Entry(index));
     if (overlap != engine_.overlaps_.end()) {
-        Skip(srDamaged, entry.FullName(), index, overlap->second, entry.UncompressedSize);
+        Skip(srDamaged, entry.FullName(), index, overlap->second);
         return TStep::Done;
     }
     if (entry.IsDirectory()) {
@@ -354,7 +350,7 @@ TExtractRun::TStep TExtractRun::ExtractEntry(int index) {
         target = BuildEntryTarget(entry.Directory(), entry.FileName(), engine_.RecreateDirs,
                                   engine_.RootDir());
         if (!target.Ok()) {
-            Skip(srUnsafeName, entry.FullName(), index, target.SkipReason, entry.UncompressedSize);
+            Skip(srUnsafeName, entry.FullName(), index, target.SkipReason);
             return TStep::Done;
         }
         targetName = JoinTargetName(engine_.DestDir(), target.RelativePath());
@@ -369,8 +365,7 @@ TExtractRun::TStep TExtractRun::ExtractEntry(int index) {
         targetName = answerName;
     }
     if (!IsSupportedMethod(entry.Method)) {
-        Skip(srUnsupportedMethod, entry.FullName(), index, UnsupportedMethodReason(entry.Method),
-             entry.UncompressedSize);
+        Skip(srUnsupportedMethod, entry.FullName(), index, UnsupportedMethodReason(entry.Method));
         return TStep::Done;
     }
 
@@ -378,12 +373,12 @@ TExtractRun::TStep TExtractRun::ExtractEntry(int index) {
     uint32_t localDosTime = 0;
     std::string error;
     if (!ReadLocalHeader(entry, dataOffset, localDosTime, error)) {
-        Skip(srDamaged, entry.FullName(), index, error, entry.UncompressedSize);
+        Skip(srDamaged, entry.FullName(), index, error);
         return TStep::Done;
     }
     TLocation location;
     if (!testOnly_ && !LocateTarget(target, targetName, renamed, location, error)) {
-        Skip(srCreateError, targetName, index, error, entry.UncompressedSize);
+        Skip(srCreateError, targetName, index, error);
         return TStep::Done;
     }
 
@@ -394,8 +389,7 @@ TExtractRun::TStep TExtractRun::ExtractEntry(int index) {
         engine_.ZipStream->Seek(dataOffset, soBeginning);
         if (dataSize < int64_t(header.size()) ||
             engine_.ZipStream->Read(header.data(), header.size()) != header.size()) {
-            Skip(srDamaged, entry.FullName(), index, "its encryption header is missing",
-                 entry.UncompressedSize);
+            Skip(srDamaged, entry.FullName(), index, "its encryption header is missing");
             return TStep::Done;
         }
         if (!PasswordAccepted(index, entry, localDosTime, header, keys)) return TStep::Done;
@@ -406,7 +400,7 @@ TExtractRun::TStep TExtractRun::ExtractEntry(int index) {
     std::optional<TTempTarget> temp;
     if (!testOnly_) {
         if (!MayOverwrite(index, entry, location, targetName)) return TStep::Done;
-        temp = CreateTarget(index, entry, location, targetName);
+        temp = CreateTarget(index, location, targetName);
         if (!temp) return TStep::Done;
     }
 
@@ -462,7 +456,7 @@ TExtractRun::TStep TExtractRun::Verified(int index, const TZipHeaderInfo& entry,
             std::string error;
             if (!temp->Commit(location.Leaf, mtime ? std::optional<int64_t>(*mtime) : std::nullopt,
                               mode, engine_.FlushFilesOnClose, error)) {
-                Skip(srCreateError, targetName, index, error, 0);
+                Skip(srCreateError, targetName, index, error);
                 return TStep::Done;
             }
         }
@@ -479,7 +473,7 @@ TExtractRun::TStep TExtractRun::Verified(int index, const TZipHeaderInfo& entry,
             return TStep::Retry;
         }
         Skip(srBadPassword, entry.FullName(), index,
-             "wrong password or damaged data (" + damage + ")", 0);
+             "wrong password or damaged data (" + damage + ")");
         return TStep::Done;
     }
     engine_.SkipDetail = damage;

@@ -26,10 +26,7 @@ class TExtractRun {
     // calls OnUnZipComplete also when an exception ends it.
     int Run();
 
-    // Bytes written in this run, for the total percentage.
-    void AddDone(int64_t bytes) { done_ += bytes; }
-    int TotalPercent() const;
-    TqvDeCompress& Engine() { return engine_; }
+    TProgressMeter& Meter() { return meter_; }
 
   private:
     // An open folder and the name of the target in it.
@@ -53,14 +50,12 @@ class TExtractRun {
                           CipherKeys& keys);
     bool MayOverwrite(int index, const TZipHeaderInfo& entry, TLocation& location,
                       std::string& targetName);
-    std::optional<TTempTarget> CreateTarget(int index, const TZipHeaderInfo& entry,
-                                            const TLocation& location,
+    std::optional<TTempTarget> CreateTarget(int index, const TLocation& location,
                                             const std::string& targetName);
     TStep Verified(int index, const TZipHeaderInfo& entry, std::optional<TTempTarget>& temp,
                    const TLocation& location, const std::string& targetName, uint32_t crc,
                    bool good, const std::string& damage);
-    void Skip(TSkipReason reason, const std::string& name, int index, const std::string& detail,
-              int64_t size);
+    void Skip(TSkipReason reason, const std::string& name, int index, const std::string& detail);
     void SwitchToVolume(int disk);
 
     TqvDeCompress& engine_;
@@ -73,7 +68,7 @@ class TExtractRun {
     mode_t createdMode_ = 0644;
     int count_ = 0;
     int64_t total_ = 0;
-    int64_t done_ = 0;
+    TProgressMeter meter_;
 };
 
 }  // namespace brx
