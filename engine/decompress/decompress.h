@@ -221,8 +221,9 @@ class TqvDeCompress : public TPersistent {
 
     // ---- extraction ----
     // Extracts the entries selected by FilesList/DoAll; returns the number extracted with a
-    // matching CRC plus the folder entries visited. EUserCanceled when cancelled (the token,
-    // StopNow, or a handler throwing it): the files finished stay, the one in work is removed.
+    // matching CRC plus the folder entries visited; StopNow of OnStartUnZipInfo returns 0 at
+    // once. EUserCanceled when cancelled through CancelToken or by a handler throwing it: the
+    // files finished stay, the one in work is removed.
     int UnZip();
     // Expands the entries selected by FilesList/DoAll and checks their CRCs without writing
     // anything; fires the extraction events with FName the stored name ("/" separated).
