@@ -10,6 +10,7 @@
 
 #include "cli/commands.h"
 #include "cli/interrupt.h"
+#include "cli/printable.h"
 #include "cli/terminal.h"
 #include "cli/write_options.h"
 #include "engine/compress/qv_compress.h"
@@ -116,7 +117,7 @@ int RunAdd(std::span<char*> args) {
         Configure(z, o);
         z.OnNoSuchFile = [&](TqvCompress&, const std::string& name) {
             progress.Clear();
-            std::fprintf(stderr, "brx add: no such file: %s\n", name.c_str());
+            std::fprintf(stderr, "brx add: no such file: %s\n", Printable(name).c_str());
             ++problems;
         };
         z.OnSkippingFile = [&](TqvDeCompress&, TSkipReason reason, const std::string& name, int,
@@ -125,9 +126,9 @@ int RunAdd(std::span<char*> args) {
             if (reason == srNoOverwrite) {
                 if (name.back() == '/') return;  // the same folder met twice: nothing lost
                 std::fprintf(stderr, "brx add: %s: an entry of that name was just added; skipped\n",
-                             name.c_str());
+                             Printable(name).c_str());
             } else {
-                std::fprintf(stderr, "brx add: cannot read %s; skipped\n", name.c_str());
+                std::fprintf(stderr, "brx add: cannot read %s; skipped\n", Printable(name).c_str());
                 ++problems;
             }
         };
@@ -142,11 +143,11 @@ int RunAdd(std::span<char*> args) {
     } catch (const EUserCanceled& e) {
         progress.Clear();
         bool byUser = interrupt.Interrupted();
-        std::fprintf(stderr, "brx add: %s\n", byUser ? "Cancelled" : e.what());
+        std::fprintf(stderr, "brx add: %s\n", byUser ? "Cancelled" : Printable(e.what()).c_str());
         return byUser ? kExitCancelled : 1;
     } catch (const std::exception& e) {
         progress.Clear();
-        std::fprintf(stderr, "brx add: %s\n", e.what());
+        std::fprintf(stderr, "brx add: %s\n", Printable(e.what()).c_str());
         return 1;
     }
     if (problems) {

@@ -9,6 +9,7 @@
 
 #include "cli/commands.h"
 #include "cli/interrupt.h"
+#include "cli/printable.h"
 #include "cli/write_options.h"
 #include "engine/compress/qv_compress.h"
 #include "platform/codepage.h"
@@ -69,7 +70,7 @@ int RunComment(std::span<char*> args) {
             std::string text = index < 0 ? z.ZipComment() : z.FileComment(index);
             uint16_t flags = index < 0 ? 0 : z.Entry(index).Flags;
             uint8_t host = index < 0 ? 3 : z.Entry(index).HostSystem();
-            text = DecodeStoredName(text, flags, host);
+            text = PrintableText(DecodeStoredName(text, flags, host));
             std::fwrite(text.data(), 1, text.size(), stdout);
             if (!text.empty() && text.back() != '\n') std::fputc('\n', stdout);
             return 0;
@@ -82,10 +83,11 @@ int RunComment(std::span<char*> args) {
         z.SaveChangedArchive();
     } catch (const EUserCanceled& e) {
         bool byUser = interrupt.Interrupted();
-        std::fprintf(stderr, "brx comment: %s\n", byUser ? "Cancelled" : e.what());
+        std::fprintf(stderr, "brx comment: %s\n",
+                     byUser ? "Cancelled" : Printable(e.what()).c_str());
         return byUser ? kExitCancelled : 1;
     } catch (const std::exception& e) {
-        std::fprintf(stderr, "brx comment: %s\n", e.what());
+        std::fprintf(stderr, "brx comment: %s\n", Printable(e.what()).c_str());
         return 1;
     }
     return 0;

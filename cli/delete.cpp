@@ -6,6 +6,7 @@
 
 #include "cli/commands.h"
 #include "cli/interrupt.h"
+#include "cli/printable.h"
 #include "cli/write_options.h"
 #include "engine/compress/qv_compress.h"
 
@@ -44,10 +45,11 @@ int RunDelete(std::span<char*> args) {
         }
     } catch (const EUserCanceled& e) {
         bool byUser = interrupt.Interrupted();
-        std::fprintf(stderr, "brx delete: %s\n", byUser ? "Cancelled" : e.what());
+        std::fprintf(stderr, "brx delete: %s\n",
+                     byUser ? "Cancelled" : Printable(e.what()).c_str());
         return byUser ? kExitCancelled : 1;
     } catch (const std::exception& e) {
-        std::fprintf(stderr, "brx delete: %s\n", e.what());
+        std::fprintf(stderr, "brx delete: %s\n", Printable(e.what()).c_str());
         return 1;
     }
     return 0;

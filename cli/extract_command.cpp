@@ -6,6 +6,7 @@
 #include "cli/commands.h"
 #include "cli/extract_options.h"
 #include "cli/interrupt.h"
+#include "cli/printable.h"
 #include "cli/terminal.h"
 #include "engine/decompress/decompress.h"
 
@@ -94,7 +95,7 @@ class TExtractSession {
 
 void TExtractSession::Say(const char* format, const std::string& a, const std::string& b) {
     progress_.Clear();
-    std::fprintf(stderr, format, a.c_str(), b.c_str());
+    std::fprintf(stderr, format, Printable(a).c_str(), Printable(b).c_str());
 }
 
 void TExtractSession::Fail(const std::string& name, const std::string& why) {
@@ -103,7 +104,7 @@ void TExtractSession::Fail(const std::string& name, const std::string& why) {
         Say("brx: %s: %s\n", name, why);
     } else {
         progress_.Clear();
-        std::printf("FAILED  %s: %s\n", name.c_str(), why.c_str());
+        std::printf("FAILED  %s: %s\n", Printable(name).c_str(), Printable(why).c_str());
     }
 }
 
@@ -253,8 +254,8 @@ int RunSession(std::span<char*> args, bool extracting) {
     std::string error;
     const char* usage = extracting ? kExtractUsage : kTestUsage;
     if (!ParseExtractOptions(args, extracting, options, error)) {
-        std::fprintf(stderr, "brx %s: %s\n%s", extracting ? "extract" : "test", error.c_str(),
-                     usage);
+        std::fprintf(stderr, "brx %s: %s\n%s", extracting ? "extract" : "test",
+                     Printable(error).c_str(), usage);
         return 2;
     }
     if (options.Help) {

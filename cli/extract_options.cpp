@@ -114,13 +114,4 @@ bool ReadPasswordFile(const std::string& path, std::string& password, std::strin
     return true;
 }
 
-std::string Printable(const std::string& text) {
-    std::string out = text;
-    for (char& c : out) {
-        unsigned char u = static_cast<unsigned char>(c);
-        if (u < 0x20 || u == 0x7f) c = '?';
-    }
-    return out;
-}
-
 }  // namespace brx::cli

@@ -30,7 +30,4 @@ bool ParseExtractOptions(std::span<char*> args, bool extractCommand, TExtractOpt
 // cannot be read.
 bool ReadPasswordFile(const std::string& path, std::string& password, std::string& error);
 
-// A name from an archive made safe to print: control characters become "?".
-std::string Printable(const std::string& text);
-
 }  // namespace brx::cli

@@ -5,6 +5,7 @@
 #include <string_view>
 
 #include "cli/commands.h"
+#include "cli/printable.h"
 #include "engine/decompress/decompress.h"
 #include "platform/attributes.h"
 #include "platform/codepage.h"
@@ -237,10 +238,10 @@ void PrintJson(TqvDeCompress& zip, const std::string& path, const std::string& c
 }
 
 void PrintTable(TqvDeCompress& zip, const std::string& path, const std::string& comment) {
-    std::printf("Archive: %s\n", path.c_str());
+    std::printf("Archive: %s\n", Printable(path).c_str());
     size_t nameWidth = 4;
     for (int i = 0; i < zip.Count(); ++i)
-        nameWidth = std::max(nameWidth, TextWidth(zip.Entry(i).FileName()));
+        nameWidth = std::max(nameWidth, TextWidth(Printable(zip.Entry(i).FileName())));
     nameWidth = std::min<size_t>(nameWidth, 40);
     std::printf("%-19s %12s %12s %5s %-5s %-8s %-3s  %-*s  %s\n", "Modified", "Unpacked", "Packed",
                 "Ratio", "Attr", "CRC-32", "Enc", int(nameWidth), "Name", "Path");
@@ -249,18 +250,19 @@ void PrintTable(TqvDeCompress& zip, const std::string& path, const std::string& 
         std::string dir = e.Directory();
         for (char& c : dir)
             if (c == '\\') c = '/';
+        dir = Printable(dir);
         std::printf(
             "%s %12lld %12lld %4d%% %s %08x %-3s  %s  %s\n",
             DosDateText(e.DosDateTime, ' ').c_str(), static_cast<long long>(e.UncompressedSize),
             static_cast<long long>(e.CompressedSize), Ratio(e.UncompressedSize, e.CompressedSize),
             AttributeText(e).c_str(), e.CRC32, e.Encrypted() ? "*" : "",
-            PadRight(e.FileName(), nameWidth).c_str(), dir.c_str());
+            PadRight(Printable(e.FileName()), nameWidth).c_str(), dir.c_str());
     }
     Totals t = Sum(zip);
     std::printf("%-19s %12lld %12lld %4d%%  %lld entr%s\n", "", static_cast<long long>(t.unpacked),
                 static_cast<long long>(t.packed), Ratio(t.unpacked, t.packed),
                 static_cast<long long>(t.entries), t.entries == 1 ? "y" : "ies");
-    if (!comment.empty()) std::printf("Comment:\n%s\n", comment.c_str());
+    if (!comment.empty()) std::printf("Comment:\n%s\n", PrintableText(comment).c_str());
 }
 
 }  // namespace
@@ -292,13 +294,13 @@ int RunList(std::span<char*> args) {
             for (const SortName& s : kSortNames)
                 if (value == s.name) found = &s;
             if (!found) {
-                std::fprintf(stderr, "brx list: unknown sort order '%.*s'\n", int(value.size()),
-                             value.data());
+                std::fprintf(stderr, "brx list: unknown sort order '%s'\n",
+                             Printable(value).c_str());
                 return 2;
             }
             sort = found->mode;
         } else if (a.starts_with("-") && a != "-") {
-            std::fprintf(stderr, "brx list: unknown option '%.*s'\n", int(a.size()), a.data());
+            std::fprintf(stderr, "brx list: unknown option '%s'\n", Printable(a).c_str());
             PrintListUsage(stderr);
             return 2;
         } else if (archive.empty()) {
@@ -331,15 +333,16 @@ int RunList(std::span<char*> args) {
             PrintTable(zip, archive, comment);
     } catch (const std::exception& e) {
         std::fflush(stdout);
-        std::fprintf(stderr, "brx: %s: %s\n", archive.c_str(), e.what());
+        std::fprintf(stderr, "brx: %s: %s\n", Printable(archive).c_str(),
+                     Printable(e.what()).c_str());
         return 1;
     }
     std::fflush(stdout);
     if (zip.ArchiveStatus() == TArchiveStatus::Ok) return 0;
     std::fprintf(
-        stderr, "brx: %s: %s: %s\n", archive.c_str(),
+        stderr, "brx: %s: %s: %s\n", Printable(archive).c_str(),
         zip.ArchiveStatus() == TArchiveStatus::Damaged ? "damaged archive" : "not an archive",
-        zip.StatusMessage().c_str());
+        Printable(zip.StatusMessage()).c_str());
     return 1;
 }
 

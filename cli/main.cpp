@@ -5,6 +5,7 @@
 #include <string_view>
 
 #include "cli/commands.h"
+#include "cli/printable.h"
 
 namespace {
 
@@ -53,7 +54,7 @@ int main(int argc, char** argv) {
     for (const Command& c : kCommands) {
         if (c.run && c.name == first) return c.run(std::span<char*>(argv + 2, argc - 2));
     }
-    std::fprintf(stderr, "brx: unknown command '%s'\n", argv[1]);
+    std::fprintf(stderr, "brx: unknown command '%s'\n", brx::cli::Printable(argv[1]).c_str());
     PrintUsage(stderr);
     return 2;
 }

@@ -10,6 +10,8 @@
 #include <csignal>
 #include <cstdio>
 
+#include "cli/printable.h"
+
 namespace brx::cli {
 namespace {
 
@@ -116,7 +118,8 @@ void TProgressLine::Show(int percent, const std::string& name) {
     long long now = NowMs();
     if (shown_ && now - lastDrawMs_ < 200) return;
     lastDrawMs_ = now;
-    std::string shortName = name.size() > 60 ? "..." + name.substr(name.size() - 57) : name;
+    std::string shown = Printable(name);
+    std::string shortName = shown.size() > 60 ? "..." + shown.substr(shown.size() - 57) : shown;
     std::fprintf(stderr, "\r\033[K[%3d%%] %s", percent, shortName.c_str());
     std::fflush(stderr);
     shown_ = true;

@@ -8,6 +8,8 @@
 #include <string_view>
 #include <vector>
 
+#include "cli/printable.h"
+
 // Options of the commands that write archives: add, delete, comment. Each parser returns an
 // empty string when the arguments are valid, else the one-line usage error.
 namespace brx::cli {
@@ -63,7 +65,7 @@ std::optional<int> ParseCommand(const char* command, std::span<char*> args, Opti
         }
     }
     if (std::string error = parse(args, out); !error.empty()) {
-        std::fprintf(stderr, "brx %s: %s\n", command, error.c_str());
+        std::fprintf(stderr, "brx %s: %s\n", command, Printable(error).c_str());
         usage(stderr);
         return 2;
     }

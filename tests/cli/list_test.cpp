@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <fstream>
 #include <map>
+#include <set>
 #include <sstream>
 
 #include "tests/engine/decompress/overlap_archives.h"
@@ -240,10 +241,34 @@ TEST(BrxList, SortOrders) {
     auto rate = [](long long packed, long long unpacked) {
         return unpacked <= 0 ? 0.0 : double(packed) / double(unpacked);
     };
+    // The folder of a stored name as the engine keeps it ("\\" between folders), upper-cased.
+    auto folder = [&](const std::string& name) {
+        std::string f = name.substr(0, name.rfind('/') + 1);
+        for (char& c : f)
+            if (c == '/') c = '\\';
+        return upper(f);
+    };
     const char* orders[] = {"none", "name", "file", "dir", "date", "packed", "unpacked", "rate"};
     TestDir dir;
+    // The fixture has no folders; the dir row gets an archive whose folders are out of order.
+    const std::string foldered = dir / "folders.zip";
+    std::vector<std::string> make = {"python3", "-c",
+                                     "import sys, zipfile\n"
+                                     "with zipfile.ZipFile(sys.argv[1], 'w') as z:\n"
+                                     "    for n in sys.argv[2:]: z.writestr(n, n)\n",
+                                     foldered};
+    for (const char* name :
+         {"zeta/one.txt", "Docs/img/b.png", "top.txt", "alpha/z.txt", "docs/a.txt", "Zeta/Two.txt",
+          "beta/deep/er/x", "alpha/A.txt", "docs/c", "middle.txt", "beta/y", "alpha/beta/q",
+          "docs/img/a.png", "gamma/g", "BETA/DEEP/w", "alpha/m.txt"})
+        make.push_back(name);
+    auto made = RunTool(make);
+    ASSERT_EQ(made.status, 0) << made.err;
     std::vector<Listing> listings;
-    for (const char* order : orders) listings.push_back(ListJson(dir, {archive, "--sort", order}));
+    for (const char* order : orders) {
+        std::string o = order;
+        listings.push_back(ListJson(dir, {o == "dir" ? foldered : archive, "--sort", order}));
+    }
     std::vector<Listing*> all;
     for (Listing& l : listings) all.push_back(&l);
     Summarise(all);
@@ -253,12 +278,19 @@ TEST(BrxList, SortOrders) {
         SCOPED_TRACE(order);
         ASSERT_EQ(l.status, 0);
         ASSERT_EQ(l.lines.size(), 17u);
+        if (std::string(order) == "dir") {  // an order that differs from the stored one
+            std::set<std::string> first = {Split(l.lines[1])[0], Split(l.lines[2])[0]};
+            std::set<std::string> last = {Split(l.lines[15])[0], Split(l.lines[16])[0]};
+            EXPECT_EQ(first, (std::set<std::string>{"top.txt", "middle.txt"}));
+            EXPECT_EQ(last, (std::set<std::string>{"zeta/one.txt", "Zeta/Two.txt"}));
+        }
         for (size_t i = 2; i < l.lines.size(); ++i) {
             auto a = Split(l.lines[i - 1]), b = Split(l.lines[i]);
             std::string o = order;
             bool ordered = true;
             if (o == "none") ordered = std::stoll(a[9]) < std::stoll(b[9]);
             if (o == "name" || o == "file") ordered = upper(a[0]) <= upper(b[0]);
+            if (o == "dir") ordered = folder(a[0]) <= folder(b[0]);
             if (o == "date") ordered = a[6] >= b[6];
             if (o == "packed") ordered = std::stoll(a[4]) >= std::stoll(b[4]);
             if (o == "unpacked") ordered = std::stoll(a[5]) >= std::stoll(b[5]);

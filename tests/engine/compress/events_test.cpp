@@ -1,5 +1,7 @@
 // The events of a run: what they report, and the answers the engine reads back.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <cstring>
 #include <numeric>
@@ -67,24 +69,32 @@ TEST_F(WriterTest, OnEncryptTakesOverTheEncryptionOfTheData) {
     EXPECT_EQ(bytes.substr(data, 60000), ReadFile(src + "/text.txt"));
 }
 
+// The file turns into a FIFO between the walk and its turn, so it cannot be opened as a regular
+// file even by root (CI runs as root, which reads files whose mode forbids it).
 TEST_F(WriterTest, OnSkippingFileMayRetryAFileThatCannotBeOpened) {
-    std::string locked = dir / "locked.txt";
-    WriteFile(locked, "content");
-    ::chmod(locked.c_str(), 0);
-    bool rootReads = ::access(locked.c_str(), R_OK) == 0;  // root reads anything
+    std::string source = dir / "source.txt";
+    WriteFile(source, "content");
     TqvCompress z;
     z.SetZipName(zip);
-    int asked = 0;
-    z.OnSkippingFile = [&](TqvDeCompress&, TSkipReason r, const std::string&, int, bool& retry) {
-        EXPECT_EQ(r, srOpenError);
-        ++asked;
-        ::chmod(locked.c_str(), 0644);
-        retry = true;
+    z.OnStartZipInfo = [&](TqvCompress&, int, int64_t, TEndCentral&, bool&) {
+        ASSERT_EQ(::unlink(source.c_str()), 0);
+        ASSERT_EQ(::mkfifo(source.c_str(), 0644), 0);
     };
-    z.FilesList() = {locked};
+    int asked = 0;
+    z.OnSkippingFile = [&](TqvDeCompress&, TSkipReason r, const std::string& name, int,
+                           bool& retry) {
+        EXPECT_EQ(r, srOpenError);
+        EXPECT_EQ(name, source);
+        retry = ++asked == 1;  // the first time: fix the fault and ask again
+        if (retry) {
+            ::unlink(source.c_str());
+            WriteFile(source, "content");
+        }
+    };
+    z.FilesList() = {source};
     EXPECT_EQ(z.ZipFiles(), 1);
-    EXPECT_EQ(asked, rootReads ? 0 : 1);
-    EXPECT_EQ(Shell("unzip -p " + Quote(zip) + " locked.txt").output, "content");
+    EXPECT_EQ(asked, 1);
+    EXPECT_EQ(Shell("unzip -p " + Quote(zip) + " source.txt").output, "content");
 }
 
 TEST(WriterSettings, SettersKeepThePathOptionsConsistentAndAssignCopiesThem) {

@@ -218,6 +218,33 @@ TEST_F(WriterTest, TheEncryptionHeaderEndsInTheHighBytesOfTheCrc) {
     EXPECT_EQ(h[11], uint8_t(e.CRC32 >> 24));
 }
 
+// The first ten header bytes are random: the same file under the same password must never
+// start its ciphertext the same way twice, in two runs or in two entries of one run.
+TEST_F(WriterTest, EncryptionHeadersDifferBetweenRunsAndEntries) {
+    WriteFile(src + "/copy.txt", ReadFile(src + "/text.txt"));
+    std::vector<std::string> headers;
+    for (int run = 0; run < 2; ++run) {
+        std::string archive = dir / ("run" + std::to_string(run) + ".zip");
+        TqvCompress z;
+        z.SetZipName(archive);
+        z.Password = "pw";
+        z.FilesList() = {src + "/text.txt", src + "/copy.txt"};
+        ASSERT_EQ(z.ZipFiles(), 2);
+        std::string bytes = ReadFile(archive);
+        for (int i = 0; i < z.Count(); ++i) {
+            const TZipHeaderInfo& e = z.Entry(i);
+            ASSERT_TRUE(e.Encrypted());
+            size_t at =
+                size_t(e.LocalHeaderOffset) + 30 + e.FileNameLength + e.LocalExtraFieldLength;
+            headers.push_back(bytes.substr(at, 12));
+        }
+        EXPECT_EQ(PyZip(archive, "pw").test, "ok");
+    }
+    for (size_t a = 0; a < headers.size(); ++a)
+        for (size_t b = a + 1; b < headers.size(); ++b)
+            EXPECT_NE(headers[a], headers[b]) << "headers " << a << " and " << b;
+}
+
 TEST_F(WriterTest, AFileThatChangesBetweenItsTwoReadsIsLeftOut) {
     std::string victim = dir / "v/changing.txt";
     WriteFile(victim, TextBytes(200000, 4));

@@ -1,0 +1,69 @@
+#include "cli/printable.h"
+
+namespace brx::cli {
+namespace {
+
+// Length of the valid UTF-8 sequence starting at text[i], or 0 when the bytes there are not one
+// (stray continuation bytes, overlong forms, surrogates, values above U+10FFFF, cut sequences).
+size_t Utf8Length(std::string_view text, size_t i) {
+    auto at = [&](size_t k) { return static_cast<unsigned char>(text[k]); };
+    unsigned char lead = at(i);
+    size_t n = lead < 0x80                    ? 1
+               : lead >= 0xC2 && lead <= 0xDF ? 2
+               : lead >= 0xE0 && lead <= 0xEF ? 3
+               : lead >= 0xF0 && lead <= 0xF4 ? 4
+                                              : 0;
+    if (n == 0 || i + n > text.size()) return 0;
+    for (size_t k = 1; k < n; ++k)
+        if ((at(i + k) & 0xC0) != 0x80) return 0;
+    if (n == 3 && lead == 0xE0 && at(i + 1) < 0xA0) return 0;   // overlong
+    if (n == 3 && lead == 0xED && at(i + 1) >= 0xA0) return 0;  // surrogate
+    if (n == 4 && lead == 0xF0 && at(i + 1) < 0x90) return 0;   // overlong
+    if (n == 4 && lead == 0xF4 && at(i + 1) >= 0x90) return 0;  // above U+10FFFF
+    return n;
+}
+
+bool IsControl(std::string_view text, size_t i, size_t length) {
+    auto c = static_cast<unsigned char>(text[i]);
+    if (length == 1) return c < 0x20 || c == 0x7F;
+    // U+0080 to U+009F: the C1 controls, a CSI among them.
+    return length == 2 && c == 0xC2 && static_cast<unsigned char>(text[i + 1]) <= 0x9F;
+}
+
+std::string Escape(std::string_view text, bool multiLine) {
+    std::string out;
+    out.reserve(text.size());
+    for (size_t i = 0; i < text.size();) {
+        char c = text[i];
+        if (multiLine && (c == '\n' || c == '\t')) {
+            out += c;
+            ++i;
+            continue;
+        }
+        if (multiLine && c == '\r' && i + 1 < text.size() && text[i + 1] == '\n') {
+            ++i;
+            continue;
+        }
+        size_t length = Utf8Length(text, i);
+        if (length == 0 || IsControl(text, i, length)) {
+            out += '?';
+            i += length == 0 ? 1 : length;
+        } else {
+            out.append(text.substr(i, length));
+            i += length;
+        }
+    }
+    return out;
+}
+
+}  // namespace
+
+std::string Printable(std::string_view text) {
+    return Escape(text, false);
+}
+
+std::string PrintableText(std::string_view text) {
+    return Escape(text, true);
+}
+
+}  // namespace brx::cli
