@@ -20,6 +20,7 @@ void PrintDeleteUsage(std::FILE* out) {
         "  Deletes the entries of ARCHIVE whose stored name is PATTERN (folders\n"
         "  separated by \"/\"); a wildcard without \"/\" matches the name part, with \"/\"\n"
         "  the whole stored name (\"*\", \"?\", \"<a-z>\"; letter case ignored).\n"
+        "  A damaged archive is refused (see brx repair); nothing matched leaves it as it was.\n"
         "  Exit status: 0 deleted, 1 failure or nothing matched, 2 wrong usage,\n"
         "  130 cancelled by Ctrl-C (the archive is left as it was).\n");
 }
@@ -37,10 +38,12 @@ int RunDelete(std::span<char*> args) {
         z.CancelToken = &interrupt.Token();
         z.SetZipName(o.archive);
         z.DoProcessMessages = false;
+        z.IncompleteZipMode = izAssumeBad;  // a damaged archive is refused as damaged
         z.FilesList() = o.patterns;
         int deleted = z.DeleteMatchingEntries();
         if (deleted == 0) {
-            std::fprintf(stderr, "brx delete: no entry matches\n");
+            std::fprintf(stderr, "brx delete: no entry matches; %s is unchanged\n",
+                         Printable(o.archive).c_str());
             return 1;
         }
     } catch (const EUserCanceled& e) {
@@ -49,7 +52,7 @@ int RunDelete(std::span<char*> args) {
                      byUser ? "Cancelled" : Printable(e.what()).c_str());
         return byUser ? kExitCancelled : 1;
     } catch (const std::exception& e) {
-        std::fprintf(stderr, "brx delete: %s\n", Printable(e.what()).c_str());
+        PrintWriteError("delete", e);
         return 1;
     }
     return 0;

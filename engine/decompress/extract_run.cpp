@@ -8,11 +8,15 @@
 
 #include "engine/common/prompter.h"
 #include "engine/crypto/crc32.h"
+#include "engine/decompress/extended_time.h"
+#include "engine/decompress/link_entry.h"
 #include "engine/decompress/overwrite_rule.h"
 #include "engine/stream/buffer_stream.h"
 #include "engine/stream/wildcard.h"
 #include "platform/attributes.h"
 #include "platform/dostime.h"
+#include "platform/file.h"
+#include "platform/tempfile.h"
 
 namespace brx {
 namespace {
@@ -65,14 +69,15 @@ class TArchiveSource : public ExpandSource {
 class TEntrySink : public ExpandSink {
   public:
     TEntrySink(TExtractRun& run, const TZipHeaderInfo& entry, TTempTarget* temp,
-               const std::string& targetName)
-        : run_(run), entry_(entry), temp_(temp), targetName_(targetName) {}
+               const std::string& targetName, std::string* linkText)
+        : run_(run), entry_(entry), temp_(temp), targetName_(targetName), linkText_(linkText) {}
 
     void Write(const uint8_t* data, size_t count) override {
         if (written_ + int64_t(count) > entry_.UncompressedSize)
             throw EBiggerThanUncompressed("The entry expands to more bytes than its recorded size");
         if (temp_ && !temp_->Write(data, count))
             throw ECantWriteUCF("Cannot write " + targetName_ + ": " + std::strerror(errno));
+        if (linkText_) linkText_->append(reinterpret_cast<const char*>(data), count);
         crc_.Update(data, count);
         written_ += int64_t(count);
         run_.Meter().Advance(int64_t(count), int64_t(count));
@@ -86,6 +91,7 @@ class TEntrySink : public ExpandSink {
     const TZipHeaderInfo& entry_;
     TTempTarget* temp_;
     const std::string& targetName_;
+    std::string* linkText_;  // a link entry's data: the link text
     RunningCRC crc_;
     int64_t written_ = 0;
 };
@@ -111,9 +117,11 @@ int TExtractRun::Run() {
         if (switchView) engine_.SetSortMode(ByNone);
         if (!testOnly_) {
             target_.emplace(engine_.DestDir());
-            createdMode_ = 0666 & ~CurrentUmask();
+            umask_ = CurrentUmask();
+            createdMode_ = 0666 & ~umask_;
         }
         ProcessLoop();
+        RestoreFolderTimes();
     } catch (...) {
         finish();
         throw;
@@ -126,7 +134,8 @@ int TExtractRun::SelectEntries() {
     int selected = 0;
     for (int i = 0; i < engine_.Count(); ++i) {
         TZipHeaderInfo& entry = *engine_.SortedEntries->Entry(i);
-        bool folderOut = entry.IsDirectory() && (testOnly_ || !engine_.RecreateDirs);
+        bool folderOut = entry.IsDirectory() &&
+                         (testOnly_ || !engine_.RecreateDirs || NamesTargetFolderItself(entry));
         bool pick = engine_.DoAll && !folderOut;
         if (!folderOut) {
             std::string name = entry.FullName();
@@ -155,11 +164,9 @@ void TExtractRun::ProcessLoop() {
     meter_.Start(total_);
     for (int i = 0; i < engine_.Count(); ++i) {
         const TZipHeaderInfo& entry = *engine_.SortedEntries->Entry(i);
-        if (!engine_.DoAll && !entry.Selected) continue;
-        if (testOnly_ && entry.IsDirectory()) continue;
-        // Selected entries make up the total, whatever becomes of each.
-        int64_t size = entry.Selected ? entry.UncompressedSize : 0;
-        meter_.BeginEntry(entry.UncompressedSize, size);
+        if (!entry.Selected) continue;
+        // Each selected entry accounts for its size, whatever becomes of it.
+        meter_.BeginEntry(entry.UncompressedSize, entry.UncompressedSize);
         while (ExtractEntry(i) == TStep::Retry) meter_.RestartEntry();
         meter_.EndEntry();
     }
@@ -167,27 +174,66 @@ void TExtractRun::ProcessLoop() {
 }
 
 void TExtractRun::Skip(TSkipReason reason, const std::string& name, int index,
-                       const std::string& detail) {
+                       const std::string& detail, int64_t /*size*/) {
     engine_.SkipDetail = detail;
     bool retry = false;
     if (engine_.OnSkippingFile) engine_.OnSkippingFile(engine_, reason, name, index, retry);
 }
 
+bool TExtractRun::NamesTargetFolderItself(const TZipHeaderInfo& entry) const {
+    if (entry.StoredName().empty()) return false;  // no name at all: skipped with a reason
+    TEntryTarget target =
+        BuildEntryTarget(entry.Directory(), entry.FileName(), true, engine_.RootDir());
+    return target.Ok() && target.Folders.empty();
+}
+
+void TExtractRun::RestoreFolderTimes() {
+    // Last, as writing into a folder changes its time.
+    for (const auto& [folders, mtime] : folderTimes_) {
+        std::string error;
+        auto folder = target_->OpenFolder(folders, false, error);
+        try {
+            if (folder) SetMtimeNsOf(folder->Get(), mtime * 1'000'000'000, ".");
+        } catch (const EFileError&) {
+            // the folder and its contents are there; only its time is not
+        }
+    }
+    folderTimes_.clear();
+}
+
+std::optional<int64_t> TExtractRun::EntryMtime(const TZipHeaderInfo& entry,
+                                               std::optional<int64_t> extended) const {
+    if (extended) return extended;
+    std::optional<std::time_t> dos = DosDateTimeToTime(entry.DosDateTime);
+    return dos ? std::optional<int64_t>(*dos) : std::nullopt;
+}
+
 bool TExtractRun::ExtractFolderEntry(int index) {
     const TZipHeaderInfo& entry = engine_.CurrentEntry;
+    if (entry.StoredName().empty()) {
+        Skip(srUnsafeName, entry.FullName(), index, "the entry has no name",
+             entry.UncompressedSize);
+        return false;
+    }
     if (engine_.RecreateDirs) {
         TEntryTarget target =
             BuildEntryTarget(entry.Directory(), entry.FileName(), true, engine_.RootDir());
         if (!target.Ok()) {
-            Skip(srUnsafeName, entry.FullName(), index, target.SkipReason);
+            Skip(srUnsafeName, entry.FullName(), index, target.SkipReason, 0);
             return false;
         }
         std::string error;
         if (!target_->OpenFolder(target.Folders, true, error)) {
             Skip(srCreateError, JoinTargetName(engine_.DestDir(), target.RelativePath()), index,
-                 error);
+                 error, 0);
             return false;
         }
+        int64_t dataOffset = 0;
+        uint32_t localDosTime = 0;
+        std::optional<int64_t> extended;
+        ReadLocalHeader(entry, dataOffset, localDosTime, extended, error);
+        if (auto mtime = EntryMtime(entry, extended))
+            folderTimes_.emplace_back(target.Folders, *mtime);
     }
     ++count_;
     return true;
@@ -198,7 +244,8 @@ void TExtractRun::SwitchToVolume(int disk) {
 }
 
 bool TExtractRun::ReadLocalHeader(const TZipHeaderInfo& entry, int64_t& dataOffset,
-                                  uint32_t& localDosTime, std::string& error) {
+                                  uint32_t& localDosTime, std::optional<int64_t>& extendedMtime,
+                                  std::string& error) {
     SwitchToVolume(entry.DiskNumberStart);
     TStream& stream = *engine_.ZipStream;
     uint8_t header[kLocalHeaderFixedSize];
@@ -211,6 +258,10 @@ bool TExtractRun::ReadLocalHeader(const TZipHeaderInfo& entry, int64_t& dataOffs
     localDosTime = Get32(header + 10);
     dataOffset =
         entry.LocalHeaderOffset + kLocalHeaderFixedSize + Get16(header + 26) + Get16(header + 28);
+    std::vector<uint8_t> extra(Get16(header + 28));
+    stream.Seek(Get16(header + 26), soCurrent);
+    extra.resize(stream.Read(extra.data(), extra.size()));
+    extendedMtime = ExtendedMtime(extra);
     return true;
 }
 
@@ -267,7 +318,7 @@ bool TExtractRun::PasswordAccepted(int index, const TZipHeaderInfo& entry, uint3
         std::string answer = engine_.Password;
         if (engine_.OnBadPassword) engine_.OnBadPassword(engine_, index, answer);
         if (answer == engine_.Password) {
-            Skip(srBadPassword, entry.FullName(), index, "wrong password");
+            Skip(srBadPassword, entry.FullName(), index, "wrong password", entry.UncompressedSize);
             return false;
         }
         engine_.Password = answer;
@@ -290,7 +341,7 @@ bool TExtractRun::MayOverwrite(int index, const TZipHeaderInfo& entry, TLocation
                 std::string error;
                 TLocation moved;
                 if (!LocateTarget({}, answerName, true, moved, error)) {
-                    Skip(srCreateError, answerName, index, error);
+                    Skip(srCreateError, answerName, index, error, entry.UncompressedSize);
                     return false;
                 }
                 location = std::move(moved);
@@ -309,23 +360,26 @@ bool TExtractRun::MayOverwrite(int index, const TZipHeaderInfo& entry, TLocation
             int64_t(existing->st_mtim.tv_sec) * 1'000'000'000 + existing->st_mtim.tv_nsec;
         replace = ShouldOverwrite(engine_.OverwriteMode, entry.DosDateTime, mtimeNs, reason);
     }
-    if (!replace) Skip(srNoOverwrite, targetName, index, reason);
+    if (!replace) Skip(srNoOverwrite, targetName, index, reason, entry.UncompressedSize);
     return replace;
 }
 
-std::optional<TTempTarget> TExtractRun::CreateTarget(int index, const TLocation& location,
+std::string TExtractRun::TargetBlocked(const TLocation& location) const {
+    auto existing = ProbeTarget(location.Folder, location.Leaf);
+    if (!existing) return {};
+    if (S_ISDIR(existing->st_mode)) return "a folder of that name is in the way";
+    if (S_ISREG(existing->st_mode) && !(existing->st_mode & S_IWUSR) && !engine_.ReplaceReadOnly)
+        return "the existing file is read-only";
+    return {};
+}
+
+std::optional<TTempTarget> TExtractRun::CreateTarget(int index, const TZipHeaderInfo& entry,
+                                                     const TLocation& location,
                                                      const std::string& targetName) {
-    std::string error;
-    if (auto existing = ProbeTarget(location.Folder, location.Leaf)) {
-        if (S_ISDIR(existing->st_mode))
-            error = "a folder of that name is in the way";
-        else if (S_ISREG(existing->st_mode) && !(existing->st_mode & S_IWUSR) &&
-                 !engine_.ReplaceReadOnly)
-            error = "the existing file is read-only";
-    }
+    std::string error = TargetBlocked(location);
     std::optional<TTempTarget> temp;
     if (error.empty()) temp = TTempTarget::Create(location.Folder, error);
-    if (!temp) Skip(srCreateError, targetName, index, error);
+    if (!temp) Skip(srCreateError, targetName, index, error, entry.UncompressedSize);
     return temp;
 }
 
@@ -336,7 +390,7 @@ TExtractRun::TStep TExtractRun::ExtractEntry(int index) {
     // Data shared with another entry would be expanded once for each (a zip bomb).
     auto overlap = engine_.overlaps_.find(engine_.SortedEntries->Entry(index));
     if (overlap != engine_.overlaps_.end()) {
-        Skip(srDamaged, entry.FullName(), index, overlap->second);
+        Skip(srDamaged, entry.FullName(), index, overlap->second, entry.UncompressedSize);
         return TStep::Done;
     }
     if (entry.IsDirectory()) {
@@ -350,7 +404,7 @@ TExtractRun::TStep TExtractRun::ExtractEntry(int index) {
         target = BuildEntryTarget(entry.Directory(), entry.FileName(), engine_.RecreateDirs,
                                   engine_.RootDir());
         if (!target.Ok()) {
-            Skip(srUnsafeName, entry.FullName(), index, target.SkipReason);
+            Skip(srUnsafeName, entry.FullName(), index, target.SkipReason, entry.UncompressedSize);
             return TStep::Done;
         }
         targetName = JoinTargetName(engine_.DestDir(), target.RelativePath());
@@ -365,20 +419,28 @@ TExtractRun::TStep TExtractRun::ExtractEntry(int index) {
         targetName = answerName;
     }
     if (!IsSupportedMethod(entry.Method)) {
-        Skip(srUnsupportedMethod, entry.FullName(), index, UnsupportedMethodReason(entry.Method));
+        Skip(srUnsupportedMethod, entry.FullName(), index, UnsupportedMethodReason(entry.Method),
+             entry.UncompressedSize);
         return TStep::Done;
     }
 
+    const bool link = !testOnly_ && IsLinkEntry(entry);
+    if (link && entry.UncompressedSize > kMaxLinkText) {
+        Skip(srUnsafeName, entry.FullName(), index, "the link target is too long",
+             entry.UncompressedSize);
+        return TStep::Done;
+    }
     int64_t dataOffset = 0;
     uint32_t localDosTime = 0;
+    std::optional<int64_t> extendedMtime;
     std::string error;
-    if (!ReadLocalHeader(entry, dataOffset, localDosTime, error)) {
-        Skip(srDamaged, entry.FullName(), index, error);
+    if (!ReadLocalHeader(entry, dataOffset, localDosTime, extendedMtime, error)) {
+        Skip(srDamaged, entry.FullName(), index, error, entry.UncompressedSize);
         return TStep::Done;
     }
     TLocation location;
     if (!testOnly_ && !LocateTarget(target, targetName, renamed, location, error)) {
-        Skip(srCreateError, targetName, index, error);
+        Skip(srCreateError, targetName, index, error, entry.UncompressedSize);
         return TStep::Done;
     }
 
@@ -389,7 +451,8 @@ TExtractRun::TStep TExtractRun::ExtractEntry(int index) {
         engine_.ZipStream->Seek(dataOffset, soBeginning);
         if (dataSize < int64_t(header.size()) ||
             engine_.ZipStream->Read(header.data(), header.size()) != header.size()) {
-            Skip(srDamaged, entry.FullName(), index, "its encryption header is missing");
+            Skip(srDamaged, entry.FullName(), index, "its encryption header is missing",
+                 entry.UncompressedSize);
             return TStep::Done;
         }
         if (!PasswordAccepted(index, entry, localDosTime, header, keys)) return TStep::Done;
@@ -398,12 +461,36 @@ TExtractRun::TStep TExtractRun::ExtractEntry(int index) {
     }
 
     std::optional<TTempTarget> temp;
-    if (!testOnly_) {
-        if (!MayOverwrite(index, entry, location, targetName)) return TStep::Done;
-        temp = CreateTarget(index, location, targetName);
-        if (!temp) return TStep::Done;
-    }
+    if (!testOnly_ && !OpenOutput(index, entry, link, location, targetName, temp))
+        return TStep::Done;
 
+    std::string linkText;
+    TExpanded expanded =
+        ExpandData(entry, dataOffset, dataSize, entry.Encrypted() ? &keys : nullptr,
+                   temp ? &*temp : nullptr, targetName, link ? &linkText : nullptr);
+    if (expanded.Good && link)
+        return PlaceLink(index, entry, target.Folders, location, targetName, linkText);
+    currentMtime_ = EntryMtime(entry, extendedMtime);
+    return Verified(index, entry, temp, location, targetName, expanded.Crc, expanded.Good,
+                    expanded.Damage);
+}
+
+bool TExtractRun::OpenOutput(int index, const TZipHeaderInfo& entry, bool link, TLocation& location,
+                             std::string& targetName, std::optional<TTempTarget>& temp) {
+    if (!MayOverwrite(index, entry, location, targetName)) return false;
+    if (!link) {
+        temp = CreateTarget(index, entry, location, targetName);
+        return temp.has_value();
+    }
+    std::string blocked = TargetBlocked(location);
+    if (!blocked.empty()) Skip(srCreateError, targetName, index, blocked, entry.UncompressedSize);
+    return blocked.empty();
+}
+
+TExtractRun::TExpanded TExtractRun::ExpandData(const TZipHeaderInfo& entry, int64_t dataOffset,
+                                               int64_t dataSize, CipherKeys* keys,
+                                               TTempTarget* temp, const std::string& targetName,
+                                               std::string* linkText) {
     engine_.ZipStream->Seek(dataOffset, soBeginning);
     TStream* stream = engine_.ZipStream.get();
     TArchiveSource source(engine_, stream, [&] {
@@ -413,14 +500,13 @@ TExtractRun::TStep TExtractRun::ExtractEntry(int index) {
         stream = engine_.ZipStream.get();
         return true;
     });
-    TEntrySink sink(*this, entry, temp ? &*temp : nullptr, targetName);
+    TEntrySink sink(*this, entry, temp, targetName, linkText);
     ExpandEntry expandEntry{entry.Method, entry.Flags, uint64_t(dataSize),
                             uint64_t(entry.UncompressedSize)};
     std::string damage;
     bool failed = false;
     try {
-        ExpandResult result =
-            expander_.Expand(expandEntry, source, sink, entry.Encrypted() ? &keys : nullptr);
+        ExpandResult result = expander_.Expand(expandEntry, source, sink, keys);
         if (result.Status == ExpandStatus::PrematureEnd) {
             // Only Deflate keeps going past a cut archive; the others end the run.
             if (entry.Method != kMethodDeflated)
@@ -439,7 +525,27 @@ TExtractRun::TStep TExtractRun::ExtractEntry(int index) {
         damage = sink.Written() == entry.UncompressedSize
                      ? "CRC mismatch"
                      : "the data expands to fewer bytes than recorded";
-    return Verified(index, entry, temp, location, targetName, sink.Crc(), good, damage);
+    return {good, sink.Crc(), damage};
+}
+
+TExtractRun::TStep TExtractRun::PlaceLink(int index, const TZipHeaderInfo& entry,
+                                          const std::vector<std::string>& folders,
+                                          const TLocation& location, const std::string& targetName,
+                                          const std::string& linkText) {
+    std::string problem = LinkTargetProblem(folders, linkText);
+    if (!problem.empty()) {
+        Skip(srUnsafeName, entry.FullName(), index, problem, 0);
+        return TStep::Done;
+    }
+    try {
+        PlaceSymlinkAt(location.Folder, ".", location.Leaf, linkText);
+    } catch (const EFileError& e) {
+        Skip(srCreateError, targetName, index, std::strerror(e.error()), 0);
+        return TStep::Done;
+    }
+    if (engine_.OnEndUnZip) engine_.OnEndUnZip(engine_, index, targetName);
+    ++count_;
+    return TStep::Done;
 }
 
 TExtractRun::TStep TExtractRun::Verified(int index, const TZipHeaderInfo& entry,
@@ -448,15 +554,16 @@ TExtractRun::TStep TExtractRun::Verified(int index, const TZipHeaderInfo& entry,
                                          uint32_t crc, bool good, const std::string& damage) {
     if (good) {
         if (temp) {
-            std::optional<std::time_t> mtime = DosDateTimeToTime(entry.DosDateTime);
+            // Nothing becomes writable by everyone from stored bits.
             mode_t mode =
                 engine_.RetainAttributes
-                    ? RestoredMode(entry.VersionMadeBy, entry.ExternalAttributes, createdMode_)
+                    ? RestoredMode(entry.VersionMadeBy, entry.ExternalAttributes, createdMode_) &
+                          ~(umask_ | S_IWOTH)
                     : createdMode_;
             std::string error;
-            if (!temp->Commit(location.Leaf, mtime ? std::optional<int64_t>(*mtime) : std::nullopt,
-                              mode, engine_.FlushFilesOnClose, error)) {
-                Skip(srCreateError, targetName, index, error);
+            if (!temp->Commit(location.Leaf, currentMtime_, mode, engine_.FlushFilesOnClose,
+                              error)) {
+                Skip(srCreateError, targetName, index, error, 0);
                 return TStep::Done;
             }
         }
@@ -473,7 +580,7 @@ TExtractRun::TStep TExtractRun::Verified(int index, const TZipHeaderInfo& entry,
             return TStep::Retry;
         }
         Skip(srBadPassword, entry.FullName(), index,
-             "wrong password or damaged data (" + damage + ")");
+             "wrong password or damaged data (" + damage + ")", 0);
         return TStep::Done;
     }
     engine_.SkipDetail = damage;
