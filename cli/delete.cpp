@@ -29,8 +29,7 @@ void PrintDeleteUsage(std::FILE* out) {
 
 int RunDelete(std::span<char*> args) {
     DeleteOptions o;
-    if (auto status = ParseCommand("delete", args, o, ParseDeleteOptions, PrintDeleteUsage))
-        return *status;
+    if (auto status = ParseDeleteOptions(args, o, PrintDeleteUsage)) return *status;
     ::signal(SIGXFSZ, SIG_IGN);
     TInterruptGuard interrupt;
     try {

@@ -9,6 +9,8 @@
 
 #include "platform/errors.h"
 
+struct stat;
+
 namespace brx {
 
 enum class FileMode {
@@ -73,6 +75,9 @@ struct FileStamp {
     mode_t mode = 0;
     bool operator==(const FileStamp&) const = default;
 };
+
+// The modification time of a stat result, in nanoseconds since the epoch.
+int64_t MtimeNsOf(const struct stat& st);
 
 // Throws EFileError when the file cannot be examined. Follows symlinks unless noFollow.
 FileStamp StatFile(const std::string& path, bool noFollow = false);

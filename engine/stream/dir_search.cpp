@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "engine/stream/wildcard.h"
+#include "platform/file.h"
 
 namespace brx {
 
@@ -35,7 +36,7 @@ bool Examine(const std::string& path, const std::string& name, TSearchRec& rec, 
     if (isLink && stat(path.c_str(), &st) != 0) return false;
     rec.Name = name;
     rec.Size = uint64_t(st.st_size);
-    rec.MtimeNs = int64_t(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec;
+    rec.MtimeNs = MtimeNsOf(st);
     rec.Mode = st.st_mode;
     rec.IsDirectory = S_ISDIR(st.st_mode);
     return true;

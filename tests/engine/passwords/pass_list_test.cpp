@@ -14,8 +14,9 @@
 #include <string>
 #include <vector>
 
-#include "platform/errors.h"
 #include "engine/passwords/random_password.h"
+#include "platform/errors.h"
+#include "tests/platform/test_dir.h"
 
 namespace brx {
 namespace {
@@ -152,13 +153,10 @@ std::vector<std::string> ExpectedRow(int number, const std::string& link, const 
 class PassListTest : public ::testing::Test {
   protected:
     void SetUp() override {
-        std::string pattern = (fs::temp_directory_path() / "brx-passlist-XXXXXX").string();
-        ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-        root_ = pattern;
+        root_ = dir_.path();
         setenv("XDG_DATA_HOME", (root_ / "data").c_str(), 1);
         setenv("HOME", (root_ / "home").c_str(), 1);
     }
-    void TearDown() override { fs::remove_all(root_); }
 
     // 15 March 2024, 14:05:09 local time.
     static std::chrono::system_clock::time_point SomeTime() {
@@ -206,6 +204,7 @@ class PassListTest : public ::testing::Test {
         return lines;
     }
 
+    test::TestDir dir_;
     fs::path root_;
 };
 
