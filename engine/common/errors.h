@@ -121,7 +121,9 @@ class ESizeLimitError : public EArchiveError {
 
 // ---- the run ----
 
-// The user cancelled: a chooser, a question, a volume request or the run itself.
+// The run was cancelled: through its cancel token, a StopNow answer, or a chooser, question or
+// volume request answered with Cancel. A cancelled extraction keeps the files it finished and
+// leaves no temporary file; a cancelled update leaves the archive as it was.
 class EUserCanceled : public EArchiveError {
   public:
     using EArchiveError::EArchiveError;

@@ -98,12 +98,13 @@ class TqvCompress : public TqvDeCompress {
     std::function<void(TqvCompress& Sender, int FileCount)> OnZipComplete;
 
     // ---- operations ----
-    // The three calls below leave an existing archive as it was when they throw (errors.h):
-    // EUpdateRefused (not an archive, damaged, a split set, in use, two entries of one name),
-    // EUserCanceled (StopNow, a handler, a disk request declined), ESizeLimitError (what the
-    // format cannot hold), ENotEnoughRoom, EInvalidSetting (the level), EFileError and
-    // EStreamError (the archive or a volume cannot be read or written). A source file that
-    // cannot be read is skipped through OnSkippingFile, not thrown.
+    // The three calls below leave an existing archive byte for byte as it was, with no
+    // temporary file left, when they throw (errors.h): EUserCanceled when cancelled
+    // (CancelToken, StopNow of OnStartZipInfo, a handler throwing it, a disk request answered
+    // with Cancel), EUpdateRefused (not an archive, damaged, a split set, in use, two entries of
+    // one name), ESizeLimitError (what the format cannot hold), ENotEnoughRoom, EInvalidSetting
+    // (the level), EFileError and EStreamError (the archive or a volume cannot be read or
+    // written). A source file that cannot be read is skipped through OnSkippingFile, not thrown.
 
     // Adds, replaces, freshens or updates the files named in FilesList; returns the number of
     // files written (added or replaced) and fires OnZipComplete with it.
