@@ -9,6 +9,8 @@
 #include <cstring>
 #include <utility>
 
+#include "platform/path_parts.h"
+
 namespace brx {
 
 EFileError::EFileError(const std::string& what, const std::string& path, int error)
@@ -26,6 +28,8 @@ int FlagsFor(FileMode mode) {
             return O_RDWR | O_CREAT | O_TRUNC;
         case FileMode::CreateExclusive:
             return O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW;
+        case FileMode::Append:
+            return O_WRONLY | O_APPEND | O_CREAT | O_NOFOLLOW;
     }
     return O_RDONLY;
 }
@@ -130,6 +134,10 @@ void File::truncate(uint64_t length) {
     if (::ftruncate(fd_, off_t(length)) != 0) fail("cannot truncate");
 }
 
+void File::setMode(mode_t perms) {
+    if (::fchmod(fd_, perms & 07777) != 0) fail("cannot set the permissions of");
+}
+
 int64_t File::mtimeNs() const {
     struct stat st {};
     if (::fstat(fd_, &st) != 0) fail("cannot examine");
@@ -179,6 +187,21 @@ FileStamp StatFile(const std::string& path, bool noFollow) {
     return StampOf(st);
 }
 
+std::optional<FileStamp> TryStatFile(const std::string& path, bool noFollow) {
+    struct stat st {};
+    int rc = noFollow ? ::lstat(path.c_str(), &st) : ::stat(path.c_str(), &st);
+    if (rc != 0) return std::nullopt;
+    return StampOf(st);
+}
+
+bool FileStamp::isFolder() const {
+    return S_ISDIR(mode);
+}
+
+bool FileStamp::isLink() const {
+    return S_ISLNK(mode);
+}
+
 int64_t FileMtimeNs(const std::string& path) {
     return StatFile(path).mtimeNs;
 }
@@ -201,8 +224,17 @@ bool UnlinkFile(const std::string& path) {
 }
 
 void SyncFolder(const std::string& folder) {
-    File dir(folder, O_RDONLY | O_DIRECTORY, 0);
+    File dir(folder.empty() ? std::string(".") : folder, O_RDONLY | O_DIRECTORY, 0);
     dir.sync();
+}
+
+void ReplaceAtomically(const std::string& from, const std::string& to) {
+    RenameFile(from, to);
+    try {
+        SyncFolder(FolderOf(to));
+    } catch (const EFileError&) {
+        // the file is in place; only its durability across a crash is less certain
+    }
 }
 
 }  // namespace brx

@@ -14,8 +14,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/errors.h"
 #include "engine/passwords/random_password.h"
+#include "platform/errors.h"
 
 namespace brx {
 namespace {
@@ -155,8 +155,6 @@ class PassListTest : public ::testing::Test {
         std::string pattern = (fs::temp_directory_path() / "brx-passlist-XXXXXX").string();
         ASSERT_NE(mkdtemp(pattern.data()), nullptr);
         root_ = pattern;
-        setenv("XDG_DATA_HOME", (root_ / "data").c_str(), 1);
-        setenv("HOME", (root_ / "home").c_str(), 1);
     }
     void TearDown() override { fs::remove_all(root_); }
 
@@ -316,12 +314,12 @@ TEST_F(PassListTest, NeverWritesThroughASymbolicLink) {
     EXPECT_EQ(ReadFile(victim), "keep");
 }
 
-TEST_F(PassListTest, BlankFolderMeansTheUsersDataFolder) {
-    TxrPassList list("", SomeTime());
-    EXPECT_EQ(list.FileName(),
-              (root_ / "data/brindlex/Password/Pwdlist240315_140509.html").string());
-    unsetenv("XDG_DATA_HOME");
-    EXPECT_EQ(DefaultPasswordFolder(), (root_ / "home/.local/share/brindlex/Password").string());
+// The folder is the caller's choice: a blank one never falls back to some folder of its own.
+TEST_F(PassListTest, ABlankFolderIsRefused) {
+    fs::current_path(root_);
+    EXPECT_THROW(TxrPassList("", SomeTime()), EBrxError);
+    EXPECT_THROW(TxrPassList(" \t", SomeTime()), EBrxError);
+    EXPECT_TRUE(fs::is_empty(root_));
 }
 
 TEST_F(PassListTest, AnUnwritableFolderThrows) {
