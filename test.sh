@@ -14,3 +14,9 @@ cmake -S . -B build-asan -DCMAKE_BUILD_TYPE=RelWithDebInfo -DBRX_SANITIZE=ON -DB
 cmake --build build-asan -j"$jobs"
 (cd build-asan && ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1 \
     ctest --output-on-failure -j"$jobs" -L engine)
+
+# The fuzz targets built with clang and run once over their seeds, so the fuzz build cannot rot.
+CC=clang CXX=clang++ cmake -S . -B build-fuzz -DCMAKE_BUILD_TYPE=RelWithDebInfo -DBRX_FUZZ=ON \
+    -DBRX_WITH_UI=OFF -DBRX_WITH_TESTS=OFF >/dev/null
+cmake --build build-fuzz -j"$jobs" --target fuzz_targets
+(cd build-fuzz && ctest --output-on-failure -j"$jobs" -L fuzz)

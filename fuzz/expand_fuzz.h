@@ -12,13 +12,18 @@
 //   uncompressed size, the rest is the compressed data.
 //
 // Beyond the sanitizers, the sink checks what Expand promises: blocks of at most 32 KB, and no
-// more output than the entry's size for the methods that stop on it.
+// more output than the entry's size for the methods that stop on it. Every entry is expanded
+// twice, by the shared expander and by a fresh one, and both must give the same bytes; a
+// target with an independent decoder (zlib for Deflate, the data itself for Stored) also
+// compares the bytes with it.
 
 #include <array>
 #include <cstdint>
 #include <cstring>
 #include <initializer_list>
+#include <optional>
 #include <string_view>
+#include <vector>
 
 #include "engine/crypto/zip_cipher.h"
 #include "engine/methods/expand.h"
@@ -46,32 +51,67 @@ struct OutputCap {};  // thrown by the sink, as the engine's size guard would
 class Sink : public ExpandSink {
   public:
     Sink(uint64_t limit) : limit_(limit) {}
-    void Write(const uint8_t*, size_t count) override {
+    void Write(const uint8_t* data, size_t count) override {
         if (count == 0 || count > kExpandBlockSize) __builtin_trap();
-        written_ += count;
-        if (written_ > limit_) throw OutputCap{};
+        if (bytes.size() + count > limit_) throw OutputCap{};
+        bytes.insert(bytes.end(), data, data + count);
     }
+    std::vector<uint8_t> bytes;
 
   private:
     uint64_t limit_;
-    uint64_t written_ = 0;
 };
 
+// What one Expand call gave.
+struct Outcome {
+    ExpandStatus status = ExpandStatus::Ok;
+    bool capped = false;  // stopped by the sink's cap
+    std::vector<uint8_t> bytes;
+    bool operator==(const Outcome&) const = default;
+};
+
+// Checks an outcome against an independent decoder of the plain (decrypted) data; null when
+// the method has none.
+using Oracle = void (*)(const ExpandEntry& entry, const uint8_t* plain, size_t size,
+                        const Outcome& outcome);
+
+inline Outcome RunExpand(Expander& expander, const ExpandEntry& entry, const uint8_t* data,
+                         const CipherKeys* keys, uint64_t cap) {
+    Source source(data, static_cast<size_t>(entry.CompressedSize));
+    Sink sink(cap);
+    CipherKeys copy = keys ? *keys : CipherKeys{};
+    Outcome outcome;
+    try {
+        outcome.status = expander.Expand(entry, source, sink, keys ? &copy : nullptr).Status;
+    } catch (const OutputCap&) {
+        outcome.capped = true;
+    }
+    outcome.bytes = std::move(sink.bytes);
+    return outcome;
+}
+
 inline void ExpandOne(Expander& expander, const ExpandEntry& entry, const uint8_t* data,
-                      CipherKeys* keys) {
+                      const CipherKeys* keys, Oracle oracle) {
     // Methods that stop on the size must never exceed it; the others are capped (as the
     // engine's size guard caps them) to keep runs short.
     const bool stopsOnSize = entry.Method >= 2 && entry.Method <= 6;
     const uint64_t cap = stopsOnSize ? entry.UncompressedSize : uint64_t{1} << 22;
-    Source source(data, static_cast<size_t>(entry.CompressedSize));
-    Sink sink(cap);
-    try {
-        ExpandResult r = expander.Expand(entry, source, sink, keys);
-        if (stopsOnSize && r.Status == ExpandStatus::Ok && r.OutputSize != entry.UncompressedSize)
-            __builtin_trap();
-    } catch (const OutputCap&) {
-        if (stopsOnSize) __builtin_trap();
+    Outcome outcome = RunExpand(expander, entry, data, keys, cap);
+    if (stopsOnSize && outcome.capped) __builtin_trap();
+    if (stopsOnSize && outcome.status == ExpandStatus::Ok &&
+        outcome.bytes.size() != entry.UncompressedSize)
+        __builtin_trap();
+    // The expander is reused across entries: nothing of an earlier entry may leak into this
+    // one, so a fresh expander must give the very same bytes.
+    Expander fresh;
+    if (!(RunExpand(fresh, entry, data, keys, cap) == outcome)) __builtin_trap();
+    if (!oracle) return;
+    std::vector<uint8_t> plain(data, data + entry.CompressedSize);
+    if (keys) {
+        CipherKeys copy = *keys;
+        copy.DecryptBuffer(plain.data(), plain.size());
     }
+    oracle(entry, plain.data(), plain.size(), outcome);
 }
 
 inline uint32_t Le16(const uint8_t* p) {
@@ -82,7 +122,7 @@ inline uint32_t Le32(const uint8_t* p) {
 }
 
 inline void ExpandArchive(Expander& expander, const uint8_t* data, size_t size,
-                          bool (*wanted)(uint16_t)) {
+                          bool (*wanted)(uint16_t), Oracle oracle) {
     size_t pos = size >= 4 && Le32(data) == 0x08074b50 ? 4 : 0;
     while (pos + 30 <= size && Le32(data + pos) == 0x04034b50) {
         const uint8_t* h = data + pos;
@@ -115,17 +155,17 @@ inline void ExpandArchive(Expander& expander, const uint8_t* data, size_t size,
             csize -= kEncryptionHeaderSize;
         }
         entry.CompressedSize = csize;
-        ExpandOne(expander, entry, body, encrypted ? &keys : nullptr);
+        ExpandOne(expander, entry, body, encrypted ? &keys : nullptr, oracle);
     }
 }
 
 // wanted picks the entries of an archive input; variant maps byte 0 of a raw input to the
-// entry's method and flags.
+// entry's method and flags; oracle (may be null) checks the decoded bytes.
 inline int FuzzExpand(const uint8_t* data, size_t size, bool (*wanted)(uint16_t),
-                      ExpandEntry (*variant)(uint8_t)) {
+                      ExpandEntry (*variant)(uint8_t), Oracle oracle = nullptr) {
     static Expander expander;
     if (size >= 4 && data[0] == 'P' && data[1] == 'K') {
-        ExpandArchive(expander, data, size, wanted);
+        ExpandArchive(expander, data, size, wanted, oracle);
         return 0;
     }
     if (size < 3) return 0;
@@ -144,7 +184,7 @@ inline int FuzzExpand(const uint8_t* data, size_t size, bool (*wanted)(uint16_t)
         size -= kEncryptionHeaderSize;
     }
     entry.CompressedSize = size;
-    ExpandOne(expander, entry, data, encrypted ? &keys : nullptr);
+    ExpandOne(expander, entry, data, encrypted ? &keys : nullptr, oracle);
     return 0;
 }
 

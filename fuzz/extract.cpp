@@ -1,6 +1,9 @@
 // A whole extraction of arbitrary bytes into a scratch folder: directory reading, selection,
 // target names, the password test, every method, verification and the replacement of existing
-// files. Whatever the input, nothing may appear beside the target folder.
+// files. Whatever the input, nothing may appear outside the target folder: the run happens six
+// folders deep inside the work folder, and the whole tree is checked afterwards, so a name that
+// climbs out by up to six levels, or anywhere beside the chain, is caught.
+#include <algorithm>
 #include <cstdint>
 #include <cstdlib>
 #include <filesystem>
@@ -16,18 +19,43 @@ namespace fs = std::filesystem;
 
 using brx::fuzz::WorkFolder;
 
-// Only the archive and the target folder may be in the work folder afterwards.
-void CheckNothingEscaped(const fs::path& work) {
-    for (const auto& item : fs::directory_iterator(work)) {
-        std::string name = item.path().filename().string();
-        if (name != "in.zip" && name != "out") std::abort();
+constexpr int kDepth = 6;
+
+// work/l1/.../l6: the archive and the target folder live in the deepest one.
+fs::path RunFolder() {
+    static const fs::path folder = [] {
+        fs::path p = WorkFolder();
+        for (int i = 1; i <= kDepth; ++i) p /= std::string{'l', char('0' + i)};
+        fs::create_directories(p);
+        return p;
+    }();
+    return folder;
+}
+
+// The work folder holds the chain of folders, the archive and what is inside out/; nothing in
+// it is a symlink, which a later entry could write through.
+void CheckNothingEscaped(const fs::path& run) {
+    const fs::path out = run / "out";
+    for (const auto& item : fs::recursive_directory_iterator(WorkFolder())) {
+        const fs::path& p = item.path();
+        if (item.is_symlink()) std::abort();
+        auto [end, at] = std::mismatch(p.begin(), p.end(), run.begin(), run.end());
+        if (at == run.end()) {
+            // At or below the run folder: the archive, out, or inside out.
+            if (p == run || p == run / "in.zip" || p == out) continue;
+            auto [e2, o2] = std::mismatch(p.begin(), p.end(), out.begin(), out.end());
+            if (o2 == out.end()) continue;
+            std::abort();
+        }
+        // Above it: only the folders of the chain.
+        if (end != p.end()) std::abort();
     }
 }
 
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    fs::path work = WorkFolder();
+    const fs::path work = RunFolder();
     fs::path archive = work / "in.zip";
     fs::path out = work / "out";
     brx::fuzz::WriteInput(archive.string(), data, size);

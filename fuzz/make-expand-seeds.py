@@ -7,6 +7,7 @@ then the data. Whole fixture archives are added as seeds by fuzz/CMakeLists.txt,
 """
 import os
 import random
+import struct
 import zlib
 
 HERE = os.path.dirname(os.path.abspath(__file__))
@@ -136,7 +137,28 @@ def shrink_stream():
     return b.bytes()
 
 
+def local_entry(name, method, data, size):
+    header = b"PK\x03\x04" + struct.pack("<HHHHHIIIHH", 10, 0, method, 0, 0, 0, len(data), size,
+                                           len(name), 0)
+    return header + name + data
+
+
+def stale_codes_archive():
+    """Two shrunk entries: the first fills codes 257-259, the second uses 259 while it is free,
+    which must not spell what the first entry left in the table."""
+    first = Bits()
+    for code in b"abcd":
+        first.put(code, 9)
+    second = Bits()
+    for code in (ord("x"), 259, ord("y"), 258):
+        second.put(code, 9)
+    folder = os.path.join(HERE, "corpus", "expand_unshrink")
+    with open(os.path.join(folder, "stale-codes.zip"), "wb") as f:
+        f.write(local_entry(b"fill", 1, first.bytes(), 4) + local_entry(b"use", 1, second.bytes(), 6))
+
+
 def main():
+    stale_codes_archive()
     rng = random.Random(1)
     noise = bytes(rng.randrange(256) for _ in range(700))
     for level in (0, 1, 6, 9):

@@ -19,7 +19,6 @@
 
 namespace brx {
 
-class TVolumeProvider;
 struct TUpdateRun;
 
 enum TZipAction : uint8_t { zaUpdate = 0, zaReplace = 1, zaFreshen = 2 };
@@ -55,8 +54,6 @@ class TqvCompress : public TqvDeCompress {
     std::vector<std::string> ExcludeList;
     std::vector<std::string> NoCompressList;
     bool AddDirEntriesOnRecurse = false;
-    // Spanned output: where disk N is. Null: disk N is the folder "diskN" beside ZipName.
-    TVolumeProvider* VolumeProvider = nullptr;
 
     bool StorePaths() const { return storePaths_; }
     bool RelativePaths() const { return relativePaths_; }

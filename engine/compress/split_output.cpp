@@ -8,7 +8,7 @@
 #include "engine/compress/size_limits.h"
 #include "engine/compress/update_run.h"
 #include "engine/compress/volume_names.h"
-#include "engine/compress/volume_provider.h"
+#include "engine/decompress/volume_provider.h"
 
 namespace brx {
 namespace {
@@ -48,13 +48,39 @@ void TUpdateRun::StartFirstVolume() {
             OwnProvider = std::make_unique<TFolderVolumeProvider>(FolderOf(ArchiveName));
             Provider = OwnProvider.get();
         }
-        if (!Provider->PromptForDisk(1)) throw EUserCanceled("No disk for the archive.");
+        if (!Provider->PromptForDisk(1, TDiskUse::Write))
+            throw EUserCanceled("No disk for the archive.");
         path = Provider->VolumePath(1, ArchiveName);
-        ::unlink(path.c_str());
         VolumeRoom = int64_t(Provider->FreeSpace(1)) - FirstDiskReserve();
     }
-    Out.Open(File(path, FileMode::CreateExclusive));
-    VolumeFiles.push_back(path);
+    BeginVolume(path);
+}
+
+// A volume is written under a temporary name beside its final one: a run that fails or is
+// cancelled leaves no partial volume, and a volume of an older set keeps its place until the
+// new set is complete.
+void TUpdateRun::BeginVolume(const std::string& finalName) {
+    VolumeTemps.push_back(std::make_unique<TReplacementFile>(finalName));
+    VolumeFiles.push_back(finalName);
+    Out.Open(VolumeTemps.back()->TakeFile());
+}
+
+void TUpdateRun::CommitVolumes() {
+    size_t done = 0;
+    try {
+        for (; done < VolumeTemps.size(); ++done) VolumeTemps[done]->Commit();
+    } catch (...) {
+        // A set without all of its volumes is no set: take back those already in place.
+        for (size_t i = 0; i < done; ++i) {
+            try {
+                UnlinkFile(VolumeTemps[i]->Target());
+            } catch (const EFileError&) {
+                // the first failure is the one to report
+            }
+        }
+        throw;
+    }
+    VolumeTemps.clear();
 }
 
 int64_t TUpdateRun::RoomLeft() {
@@ -73,17 +99,15 @@ void TUpdateRun::NewVolume() {
         ++Volume;
         VolumeRoom = Z.MultiZipInfo.BlockSize;
     } else {
-        if (!Provider->PromptForDisk(Volume + 2))
+        if (!Provider->PromptForDisk(Volume + 2, TDiskUse::Write))
             throw EUserCanceled("No disk " + std::to_string(Volume + 2) + " for the archive.");
         path = Provider->VolumePath(Volume + 2, ArchiveName);
         ++Volume;
-        ::unlink(path.c_str());
         VolumeRoom = int64_t(Provider->FreeSpace(Volume + 1));
     }
     if (Volume > 0xFFFE) throw ESizeLimitError("too many volumes");
     if (Z.OnPrepareNextDisk) Z.OnPrepareNextDisk(Z, Volume + 1);
-    Out.Open(File(path, FileMode::CreateExclusive));
-    VolumeFiles.push_back(path);
+    BeginVolume(path);
 }
 
 void TUpdateRun::EnsureRoom(int64_t bytes, bool strict) {
@@ -154,20 +178,24 @@ void TUpdateRun::FinishOutput() {
         Replacement.reset();
         return;
     }
+    CommitVolumes();
     if (Volume == 0 && Z.MultiMode() == mmBlocks) {
         RenameFile(VolumeFiles[0], ArchiveName);
         VolumeFiles[0] = ArchiveName;
+        SyncFolder(FolderOf(ArchiveName));
     }
     Z.zipName_ = VolumeFiles.back();
     Z.lastVolume_ = VolumeFiles.back();  // names the other volumes when the set is read again
-    SyncFolder(FolderOf(VolumeFiles.back()));
+    Z.CurrentDisk = Volume;              // ZipName is the last volume from here on
+    // The engine goes on reading the set it wrote through the same disks.
+    if (Z.MultiMode() == mmSpan) Z.folderProvider_ = std::move(OwnProvider);
     VolumeFiles.clear();
 }
 
 void TUpdateRun::FailOutput() {
     Out.Abandon();
     Replacement.reset();
-    for (const std::string& volume : VolumeFiles) ::unlink(volume.c_str());
+    VolumeTemps.clear();  // removes the temporary files
     VolumeFiles.clear();
 }
 
@@ -176,7 +204,8 @@ void TUpdateRun::WriteConfigFile() {
     std::string name = ConfigFileName(span ? Provider->VolumePath(1, ArchiveName) : ArchiveName);
     std::unique_ptr<TLFNFileStream> out;
     try {
-        if (span && !Provider->PromptForDisk(1)) throw EUserCanceled("No first disk.");
+        if (span && !Provider->PromptForDisk(1, TDiskUse::Write))
+            throw EUserCanceled("No first disk.");
         out = std::make_unique<TLFNFileStream>(name, StreamBufferSize, true, fmCreate);
     } catch (const EBrxError&) {
         Z.ThePrompter().ShowMessage(TMessageKind::Error, "",

@@ -7,7 +7,7 @@
 
 #include "engine/compress/compress_errors.h"
 #include "engine/compress/volume_names.h"
-#include "engine/compress/volume_provider.h"
+#include "engine/decompress/volume_provider.h"
 
 namespace brx {
 namespace {

@@ -71,9 +71,12 @@ struct TUpdateRun {
     CipherKeys Keys;
 
     // split output
-    int Volume = 0;                        // 0-based number of the volume being written
-    int64_t VolumeRoom = 0;                // what the current volume may still take, from its start
-    std::vector<std::string> VolumeFiles;  // every volume made, for the failure path
+    int Volume = 0;          // 0-based number of the volume being written
+    int64_t VolumeRoom = 0;  // what the current volume may still take, from its start
+    // Every volume made: its final name, and the file written under a temporary name beside
+    // it, renamed only when the whole set is complete.
+    std::vector<std::string> VolumeFiles;
+    std::vector<std::unique_ptr<TReplacementFile>> VolumeTemps;
     TVolumeProvider* Provider = nullptr;
     std::unique_ptr<TVolumeProvider> OwnProvider;
     int64_t ClosedVolumeBytes = 0;  // bytes in the volumes already finished
@@ -114,6 +117,8 @@ struct TUpdateRun {
     int64_t FirstDiskReserve() const;
     void StartFirstVolume();
     void NewVolume();
+    void BeginVolume(const std::string& finalName);
+    void CommitVolumes();
     int64_t RoomLeft();
     // Starts a new volume unless `bytes` fit on this one (strictly, or with room to spare).
     void EnsureRoom(int64_t bytes, bool strict);

@@ -3,6 +3,7 @@
 
 #include <filesystem>
 
+#include "engine/decompress/volume_provider.h"
 #include "engine/stream/buffer_stream.h"
 #include "platform/dostime.h"
 

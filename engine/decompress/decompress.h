@@ -22,6 +22,7 @@
 namespace brx {
 
 class TLFNFileStream;
+class TVolumeProvider;
 
 // The archive ends before an entry's data does.
 class EFatalUnzipError : public EBrxError {
@@ -62,6 +63,22 @@ class EMissingVolume : public EBrxError {
 
   private:
     std::string volume_;
+};
+// A disk of a spanned set carries the label of another disk (or none): the wrong disk is in
+// the drive. Names the volume, the label wanted and the label found.
+class EWrongVolumeLabel : public EMissingVolume {
+  public:
+    EWrongVolumeLabel(const std::string& What, std::string Volume, std::string Wanted,
+                      std::string Found)
+        : EMissingVolume(What, std::move(Volume)),
+          wanted_(std::move(Wanted)),
+          found_(std::move(Found)) {}
+    const std::string& Wanted() const { return wanted_; }
+    const std::string& Found() const { return found_; }
+
+  private:
+    std::string wanted_;
+    std::string found_;
 };
 
 enum TIncompleteZipMode : uint8_t { izAssumeMulti = 0, izAssumeBad = 1, izAssumeNotAZip = 2 };
@@ -139,6 +156,13 @@ class TqvDeCompress : public TPersistent {
 
     // Questions the engine asks itself; nullptr means the process-wide default.
     TEnginePrompter* Prompter = nullptr;
+
+    // Where the disks of a spanned set are, for writing and reading. Null: disk N is the
+    // folder "diskN" beside the archive, and a set is read as spanned when the file read lies
+    // in such a folder (ROOT/diskN/NAME beside ROOT/disk1/NAME) or names the set itself
+    // (ROOT/NAME, with no file of its own). A spanned set is read through the provider, each
+    // disk's label checked when CheckVolumeLabel is set (EWrongVolumeLabel when it is wrong).
+    TVolumeProvider* VolumeProvider = nullptr;
 
     // ---- events (sender first; reference parameters are answers) ----
     std::function<void(TqvDeCompress& Sender, int NumFiles, int64_t TotalBytes, bool& StopNow)>
@@ -232,6 +256,15 @@ class TqvDeCompress : public TPersistent {
     void CheckIndex(int Index) const;
     void ReleaseEntries();
     bool VolumeLabelMatches(int N);
+    // The provider a spanned set is read through: VolumeProvider, or the folder provider found
+    // when the set was opened.
+    TVolumeProvider* SpanProvider();
+    // The last volume of the spanned set named by `name`; empty when it names none.
+    std::string SpannedSetOf(const std::string& name);
+    // Whether the file read, whose end record is on disk `disk`, is a volume of a spanned set.
+    bool ReadsSpannedVolume(int disk);
+    // Refuses the disk N when its label is not its own.
+    void CheckDiskLabel(int N, const std::string& volume);
     // Reads the archive comment at EndCentral.CommentOffset (what is there of it).
     void LoadArchiveComment(TStream& Stream);
     // Whether the end record found can be used, and why not.
@@ -276,6 +309,8 @@ class TqvDeCompress : public TPersistent {
     int CurrentDisk = 0;
     std::unique_ptr<TLFNFileStream> ZipStream;
     TEndCentral EndCentral;
+
+    std::unique_ptr<TVolumeProvider> folderProvider_;  // the default disks of a spanned set
 
     TArchiveStatus status_ = TArchiveStatus::NotRead;
     std::string statusMessage_;

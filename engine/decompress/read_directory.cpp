@@ -4,6 +4,7 @@
 #include <filesystem>
 
 #include "engine/decompress/decompress.h"
+#include "engine/decompress/volume_provider.h"
 #include "engine/decompress/volume_set.h"
 #include "engine/stream/buffer_stream.h"
 
@@ -52,8 +53,11 @@ bool IsZip64EndRecord(TStream& stream, const TEndCentral& end) {
 
 void TqvDeCompress::OpenArchive() {
     if (!ZipStream) {
-        // A split set opens by any of its names: its directory is on its last volume.
-        if (!Entries) zipName_ = LastVolumeOfSet(zipName_);
+        // A split or spanned set opens by any of its names: its directory is on its last volume.
+        if (!Entries) {
+            std::string spanned = SpannedSetOf(zipName_);
+            zipName_ = spanned.empty() ? LastVolumeOfSet(zipName_) : spanned;
+        }
         std::error_code ec;
         // A FIFO or a device would block or never end: only regular files are opened.
         if (fs::exists(zipName_, ec) && !fs::is_regular_file(zipName_, ec))
@@ -149,7 +153,14 @@ void TqvDeCompress::ReadDirectory(TStream& Stream) {
 
     if (found) {
         CurrentDisk = useZfc ? 0 : EndCentral.DiskNumber;
-        SetMultiMode(EndCentral.DiskNumber == 0 ? mmNone : mmBlocks);
+        if (EndCentral.DiskNumber == 0) {
+            SetMultiMode(mmNone);
+        } else {
+            // The file read is the last volume, or the first one beside its ".zfc" file.
+            const int disk = useZfc ? 1 : EndCentral.DiskNumber + 1;
+            SetMultiMode(ReadsSpannedVolume(disk) ? mmSpan : mmBlocks);
+            if (CheckVolumeLabel()) CheckDiskLabel(disk, zipName_);
+        }
         // The directory is read where the end record puts it whatever its entry count says:
         // a count of 0 may be a damaged or a wrapped one.
         if (useZfc) {
@@ -330,11 +341,14 @@ void TqvDeCompress::OpenVolume(int N) {
         if (name.empty()) throw EUserCanceled("User canceled loading new disk.");
         std::error_code ec;
         bool present = fs::is_regular_file(name, ec);
-        if (present && (!CheckVolumeLabel() || VolumeLabelMatches(N))) break;
+        bool labelled = !present || !CheckVolumeLabel() || VolumeLabelMatches(N);
+        if (present && labelled) break;
         // The same answer twice will not change: stop instead of asking forever.
-        if (name == missing)
+        if (name == missing) {
+            if (!labelled) CheckDiskLabel(N, name);
             throw EMissingVolume(
                 "Volume " + std::to_string(N) + " of the archive is missing: " + name, name);
+        }
         missing = name;
     }
     ZipStream = std::make_unique<TLFNFileStream>(name, size_t(StreamBufferSize), false, fmOpenRead);
@@ -343,10 +357,53 @@ void TqvDeCompress::OpenVolume(int N) {
     zipName_ = name;
 }
 
-// Disk labels exist only for spanned sets on removable disks, which plain folders do not have.
+// Only the disks of a spanned set carry labels.
 bool TqvDeCompress::VolumeLabelMatches(int N) {
-    (void)N;
-    return true;
+    if (MultiMode() != mmSpan) return true;
+    TVolumeProvider* provider = SpanProvider();
+    return !provider || SpanLabelMatches(provider->ReadLabel(N), N);
+}
+
+void TqvDeCompress::CheckDiskLabel(int N, const std::string& volume) {
+    if (VolumeLabelMatches(N)) return;
+    std::string found = SpanProvider()->ReadLabel(N);
+    std::string wanted = SpanDiskLabel(N);
+    throw EWrongVolumeLabel("Disk " + std::to_string(N) + " of the archive is labelled " +
+                                (found.empty() ? "nothing" : "\"" + found + "\"") +
+                                " instead of \"" + wanted + "\": " + volume,
+                            volume, wanted, found);
+}
+
+TVolumeProvider* TqvDeCompress::SpanProvider() {
+    if (VolumeProvider) return VolumeProvider;
+    // A set written with another provider, read on without one: the disks beside its volume.
+    if (!folderProvider_)
+        folderProvider_ = FolderProviderOf(lastVolume_, EndCentral.DiskNumber + 1);
+    return folderProvider_.get();
+}
+
+std::string TqvDeCompress::SpannedSetOf(const std::string& name) {
+    if (VolumeProvider) return LastSpannedVolume(*VolumeProvider, name);
+    // The set's own name ROOT/NAME, or one of its volumes ROOT/diskN/NAME.
+    fs::path folder = fs::path(name).parent_path();
+    std::vector<fs::path> roots{folder};
+    if (folder.filename().string().rfind("disk", 0) == 0) roots.push_back(folder.parent_path());
+    for (const fs::path& root : roots) {
+        TFolderVolumeProvider disks(root.empty() ? "." : root.string());
+        std::string last = LastSpannedVolume(disks, name);
+        if (!last.empty()) return last;
+    }
+    return {};
+}
+
+bool TqvDeCompress::ReadsSpannedVolume(int disk) {
+    if (!VolumeProvider) {
+        folderProvider_ = FolderProviderOf(zipName_, disk);
+        return folderProvider_ != nullptr;
+    }
+    std::string path = VolumeProvider->VolumePath(disk, zipName_);
+    std::error_code ec;
+    return path == zipName_ || fs::equivalent(path, zipName_, ec);
 }
 
 std::string TqvDeCompress::AlternativeVolumeName(int NextDisk) const {
@@ -359,6 +416,15 @@ std::string TqvDeCompress::AlternativeVolumeName(int NextDisk) const {
 void TqvDeCompress::DefaultGetNextDisk(TqvDeCompress& Sender, int NextDisk, std::string& FName) {
     (void)Sender;
     if (MultiMode() == mmSpan) {
+        // The provider asks for the disk and says where its volume is; without one the user
+        // is asked to put the disk where the current volume is.
+        if (TVolumeProvider* provider = SpanProvider()) {
+            if (provider->PromptForDisk(NextDisk, TDiskUse::Read))
+                FName = provider->VolumePath(NextDisk, FName);
+            else
+                FName.clear();
+            return;
+        }
         std::string text =
             "Please insert disk " + std::to_string(NextDisk) + " of the archive set and press OK.";
         if (!ThePrompter().AskOkCancel("", text)) FName.clear();

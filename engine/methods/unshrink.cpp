@@ -4,9 +4,9 @@
 // announces a control code of the same width: 1 widens the codes by one bit, 2 frees every
 // leaf (a code that no other code uses as its prefix) from 257 up. Each other code read adds a
 // new entry, the previous code's string plus the first byte of the current string, at the
-// lowest free code. A code not yet defined stands for the previous string plus that string's
-// own first byte (the encoder used the entry it just added). The stream ends when fewer bits
-// remain than the code width.
+// lowest free code. The code about to be defined stands for the previous string plus that
+// string's own first byte (the encoder used the entry it just added); any other free code is
+// damage. The stream ends when fewer bits remain than the code width.
 //
 // Entries are kept as (prefix code, last byte) pairs and strings are spelled backwards into a
 // stack. A freed entry keeps its pair until it is reused, since a newer entry may still name it
@@ -85,6 +85,9 @@ ExpandStatus Unshrink(InputReader& in, OutputWindow& out, ShrinkTables& t) {
         }
 
         bool undefined = code >= kFirstFree && t.isFree[code];
+        // Only the entry about to be added may be used before it exists; any other free code
+        // would spell a string left over from an earlier entry.
+        if (undefined && code != nextFree) return ExpandStatus::Damaged;
         unsigned length = Spell(t, undefined ? static_cast<unsigned>(previous) : code);
         if (length == 0) return ExpandStatus::Damaged;
         uint8_t first = t.stack[length - 1];

@@ -248,9 +248,12 @@ std::string HtmlText(const std::string& text) {
 }
 
 // "file://" and the absolute path with every byte outside the unreserved set and "/"
-// percent-encoded, so the link opens exactly this file whatever its name holds.
+// percent-encoded, so the link opens exactly this file whatever its name holds. A name that
+// has no absolute form (an empty one) is linked as it stands rather than failing the row.
 std::string FileUri(const std::string& path) {
-    std::string absolute = std::filesystem::absolute(path).lexically_normal().string();
+    std::error_code ec;
+    std::filesystem::path full = std::filesystem::absolute(path, ec);
+    std::string absolute = (ec ? std::filesystem::path(path) : full).lexically_normal().string();
     std::string uri = "file://";
     for (unsigned char c : absolute) {
         bool unreserved =

@@ -2,9 +2,12 @@
 // folder provider supplies. Other tools read both once the volumes carry their names.
 #include <gtest/gtest.h>
 
+#include <cerrno>
+
 #include "engine/compress/compress_errors.h"
 #include "engine/compress/volume_names.h"
-#include "engine/compress/volume_provider.h"
+#include "engine/decompress/volume_provider.h"
+#include "engine/stream/file_routines.h"
 #include "tests/engine/compress/writer_fixture.h"
 
 namespace brx {
@@ -134,6 +137,91 @@ TEST_F(Split, SpannedVolumesGoOnOneDiskEachWithTheirLabels) {
     ASSERT_GE(volumes.size(), 2u);
     EXPECT_EQ(z.ZipName(), volumes.back());
     ExpectJoinedSetExtractsTo(volumes, dir / "join", ReadTree(src));
+}
+
+// A provider whose disk `failing` cannot take its label, as a disk pulled out mid-run.
+class TFailingLabelProvider : public TFolderVolumeProvider {
+  public:
+    TFailingLabelProvider(const std::string& root, uint64_t capacity, int failing)
+        : TFolderVolumeProvider(root, capacity), failing_(failing) {}
+    void WriteLabel(int disk, const std::string& label) override {
+        if (disk == failing_) throw EFileError("cannot write the label of", DiskFolder(disk), EIO);
+        TFolderVolumeProvider::WriteLabel(disk, label);
+    }
+
+  private:
+    int failing_;
+};
+
+// Every file under root except the disks' labels, with its bytes.
+std::map<std::string, std::string> FilesBesideLabels(const std::string& root) {
+    std::map<std::string, std::string> files = ReadTree(root);
+    std::erase_if(files, [](const auto& f) {
+        return f.first.ends_with("/") || f.first.ends_with(kVolumeLabelFile);
+    });
+    return files;
+}
+
+TEST_F(Split, AFailedRunLeavesNoVolumeAndNoTemporaryFile) {
+    enum class Failure { Cancelled, DiskFull, LabelUnwritable };
+    const struct {
+        const char* what;
+        TMultiMode mode;
+        Failure failure;
+    } cases[] = {
+        {"blocks, cancelled at the third volume", mmBlocks, Failure::Cancelled},
+        {"blocks, disk full at the third volume", mmBlocks, Failure::DiskFull},
+        {"spanned, cancelled at the third disk", mmSpan, Failure::Cancelled},
+        {"spanned, the second disk's label cannot be written", mmSpan, Failure::LabelUnwritable},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        ScratchDir work;
+        std::string set = work / "set.zip";
+        std::string disks = work / "disks";
+        // A spanned set written before: the failed run must leave its volumes as they were.
+        std::map<std::string, std::string> before;
+        if (c.mode == mmSpan) {
+            TFolderVolumeProvider old(disks, 50000);
+            TqvCompress z;
+            Configure(z, set);
+            z.PackLevel = 0;
+            z.SetMultiMode(mmSpan);
+            z.VolumeProvider = &old;
+            z.FilesList() = {src + "/text.txt", src + "/random.bin"};
+            ASSERT_EQ(z.ZipFiles(), 2);
+            before = FilesBesideLabels(disks);
+            ASSERT_GE(before.size(), 3u);
+        }
+        TFailingLabelProvider provider(disks, 80000, c.failure == Failure::LabelUnwritable ? 2 : 0);
+        TqvCompress z;
+        Configure(z, set);
+        z.PackLevel = 0;
+        z.SetMultiMode(c.mode);
+        z.MultiZipInfo.FirstBlockSize = z.MultiZipInfo.BlockSize = 50000;
+        z.VolumeProvider = &provider;
+        z.OnPrepareNextDisk = [&](TqvCompress&, int disk) {
+            // Volumes finished so far are still under their temporary names.
+            for (int n = 1; n < disk; ++n) {
+                std::string onDisk = "disk" + std::to_string(n) + "/set.zip";
+                std::string volume =
+                    c.mode == mmBlocks ? BlockVolumeName(set, n) : disks + "/" + onDisk;
+                if (before.count(onDisk))
+                    EXPECT_EQ(ReadFile(volume), before.at(onDisk)) << volume;
+                else
+                    EXPECT_FALSE(std::filesystem::exists(volume)) << volume;
+            }
+            if (disk < 3) return;
+            if (c.failure == Failure::Cancelled) throw EUserCanceled("cancelled");
+            if (c.failure == Failure::DiskFull) throw ENotEnoughRoom("the disk is full");
+        };
+        EXPECT_THROW(AddTree(z), EBrxError);
+        EXPECT_EQ(ListFolder(work.path()), c.mode == mmBlocks ? std::vector<std::string>{}
+                                                              : std::vector<std::string>{"disks"});
+        if (c.mode == mmSpan) {
+            EXPECT_EQ(FilesBesideLabels(disks), before);
+        }
+    }
 }
 
 TEST_F(Split, AVolumeTooSmallForAHeaderIsAClearError) {

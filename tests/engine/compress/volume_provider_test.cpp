@@ -1,6 +1,6 @@
 // The folder provider stands in for removable disks: one folder per disk, a label file, and
 // a capacity that shrinks as volumes are written.
-#include "engine/compress/volume_provider.h"
+#include "engine/decompress/volume_provider.h"
 
 #include <gtest/gtest.h>
 
@@ -12,7 +12,7 @@ namespace {
 TEST(FolderVolumeProvider, DisksAreFoldersWithLabelsAndLimitedRoom) {
     test::ScratchDir dir;
     TFolderVolumeProvider disks(dir.path(), 10000);
-    ASSERT_TRUE(disks.PromptForDisk(2));
+    ASSERT_TRUE(disks.PromptForDisk(2, TDiskUse::Write));
     EXPECT_EQ(disks.VolumePath(2, "/elsewhere/backup.zip"), dir / "disk2/backup.zip");
     EXPECT_EQ(disks.ReadLabel(2), "");
     disks.WriteLabel(2, SpanDiskLabel(2));
@@ -28,7 +28,7 @@ TEST(FolderVolumeProvider, DisksAreFoldersWithLabelsAndLimitedRoom) {
 TEST(FolderVolumeProvider, WithoutCapacityTheFileSystemDecides) {
     test::ScratchDir dir;
     TFolderVolumeProvider disks(dir.path());
-    ASSERT_TRUE(disks.PromptForDisk(1));
+    ASSERT_TRUE(disks.PromptForDisk(1, TDiskUse::Write));
     EXPECT_GT(disks.FreeSpace(1), 0u);
     EXPECT_EQ(SpanDiskLabel(12), "PKBACK# 012");
 }

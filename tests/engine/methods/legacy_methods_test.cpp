@@ -96,6 +96,9 @@ std::vector<Case> Cases() {
                  ShrinkCodes({'a', 'b', 257, 258}).Bytes(), 0, ok, "ababba"});
     c.push_back({"shrink: code used before it is defined", kShrunk, 0,
                  ShrinkCodes({'a', 257}).Bytes(), 0, ok, "aaa"});
+    // Only 257 may be used before it is defined; 259 would spell whatever the table held.
+    c.push_back({"shrink: a free code other than the next one", kShrunk, 0,
+                 ShrinkCodes({'x', 259, 'y', 258}).Bytes(), 0, bad, ""});
     // 257 = ab, 258 = bc; the clear frees both leaves, so "cd" takes 257.
     c.push_back({"shrink: partial clear reuses 257", kShrunk, 0,
                  ShrinkCodes({'a', 'b', 'c', 256, 2, 'd', 257}).Bytes(), 0, ok, "abcdcd"});
