@@ -194,8 +194,18 @@ std::optional<FileStamp> TryStatFile(const std::string& path, bool noFollow) {
     return StampOf(st);
 }
 
+std::optional<FileStamp> StatAt(const File& folder, const std::string& name) {
+    struct stat st {};
+    if (::fstatat(folder.fd(), name.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0) return std::nullopt;
+    return StampOf(st);
+}
+
 bool FileStamp::isFolder() const {
     return S_ISDIR(mode);
+}
+
+bool FileStamp::isRegular() const {
+    return S_ISREG(mode);
 }
 
 bool FileStamp::isLink() const {

@@ -76,6 +76,7 @@ struct FileStamp {
     mode_t mode = 0;
     bool operator==(const FileStamp&) const = default;
     bool isFolder() const;
+    bool isRegular() const;
     bool isLink() const;  // only from a noFollow examination
     mode_t permissions() const { return mode & 07777; }
 };
@@ -84,6 +85,9 @@ struct FileStamp {
 FileStamp StatFile(const std::string& path, bool noFollow = false);
 // Empty when nothing of that name can be examined (missing, dangling link, no access).
 std::optional<FileStamp> TryStatFile(const std::string& path, bool noFollow = false);
+// What is at `name` directly below the open folder, the link itself for a symbolic link; empty
+// when nothing is there (or it cannot be examined).
+std::optional<FileStamp> StatAt(const File& folder, const std::string& name);
 int64_t FileMtimeNs(const std::string& path);
 void SetFileMtimeNs(const std::string& path, int64_t ns, bool noFollow = false);
 

@@ -7,9 +7,7 @@ set(pending
     engine/compress/add_file.cpp
     engine/compress/existing_entries.cpp
     engine/compress/replacement_file.cpp
-    engine/compress/split_output.cpp
     engine/compress/update_run.cpp
-    engine/compress/volume_provider.cpp
     engine/decompress/extract_run.cpp
     engine/decompress/extract_target.cpp
     engine/decompress/extract_target.h)

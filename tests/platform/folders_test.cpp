@@ -50,5 +50,41 @@ TEST(Folders, MakeFoldersGivesNewFoldersTheirModeOnly) {
     EXPECT_THROW(MakeFolders(dir / "plain/sub", 0700), EFileError);
 }
 
+TEST(Folders, FreeSpaceIsZeroOnlyWhenTheFolderCannotBeExamined) {
+    TestDir dir;
+    EXPECT_GT(FreeSpace(dir.path()), 0u);
+    EXPECT_EQ(FreeSpace(dir / "missing"), 0u);
+}
+
+// Names below an open folder stay below it: a link in the chain is refused, never followed.
+TEST(Folders, OpeningBelowAFolderNeverFollowsALink) {
+    TestDir dir;
+    fs::create_directories(dir / "t/real");
+    fs::create_directories(dir / "elsewhere");
+    fs::create_directory_symlink(dir / "elsewhere", dir / "t/link");
+    File top = OpenFolder(dir / "t");
+    File real = OpenFolderAt(top, "real", false);
+    EXPECT_EQ(real.path(), dir / "t/real");
+    File made = OpenFolderAt(real, "new", true);
+    EXPECT_TRUE(fs::is_directory(dir / "t/real/new"));
+    EXPECT_EQ(StatFile(dir / "t/real/new").permissions(), 0777u & ~CurrentUmask());
+    EXPECT_THROW(OpenFolderAt(top, "link", true), EFileError);
+    EXPECT_THROW(OpenFolderAt(top, "missing", false), EFileError);
+    EXPECT_TRUE(fs::is_empty(dir / "elsewhere"));
+
+    ASSERT_TRUE(StatAt(top, "link"));
+    EXPECT_TRUE(StatAt(top, "link")->isLink());
+    EXPECT_TRUE(StatAt(top, "real")->isFolder());
+    EXPECT_FALSE(StatAt(top, "missing"));
+    std::ofstream(dir / "t/file") << "abc";
+    EXPECT_TRUE(StatAt(top, "file")->isRegular());
+    EXPECT_EQ(StatAt(top, "file")->size, 3u);
+
+    File copy = DuplicateFile(top);
+    EXPECT_NE(copy.fd(), top.fd());
+    top.close();
+    EXPECT_TRUE(StatAt(copy, "real"));
+}
+
 }  // namespace
 }  // namespace brx
