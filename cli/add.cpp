@@ -91,6 +91,7 @@ void Configure(TqvCompress& z, const AddOptions& o) {
     z.NoCompressList = o.store;
     z.Dispose = o.move;
     z.DoProcessMessages = false;
+    z.IncompleteZipMode = izAssumeBad;  // a damaged archive is refused as damaged, not unknown
     if (!o.passwordFile.empty()) z.Password = ReadPasswordFile(o.passwordFile);
     if (o.splitSize) {
         z.SetMultiMode(mmBlocks);
@@ -107,7 +108,10 @@ int RunAdd(std::span<char*> args) {
     ::signal(SIGXFSZ, SIG_IGN);  // a file size limit is a write error, not the end
     TProgressLine progress;
     int problems = 0;
+    int written = 0;
     std::string current;
+    std::error_code ec;
+    const bool existed = fs::exists(o.archive, ec);
     try {
         TqvCompress z;
         Configure(z, o);
@@ -134,11 +138,11 @@ int RunAdd(std::span<char*> args) {
         z.OnTotalPercentDone = [&](TqvDeCompress&, int percent) {
             progress.Show(percent, current);
         };
-        z.ZipFiles();
+        written = z.ZipFiles();
         progress.Clear();
     } catch (const std::exception& e) {
         progress.Clear();
-        std::fprintf(stderr, "brx add: %s\n", Printable(e.what()).c_str());
+        PrintWriteError("add", e);
         return 1;
     }
     if (problems) {
@@ -146,6 +150,9 @@ int RunAdd(std::span<char*> args) {
                      problems == 1 ? "" : "s");
         return 1;
     }
+    if (written == 0)
+        std::printf("brx add: nothing to do; %s %s\n", Printable(o.archive).c_str(),
+                    existed ? "is unchanged" : "was not created");
     return 0;
 }
 

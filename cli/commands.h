@@ -19,5 +19,7 @@ int RunAdd(std::span<char*> args);
 int RunDelete(std::span<char*> args);
 // brx comment ARCHIVE [--set TEXT | --from FILE] [--entry NAME]
 int RunComment(std::span<char*> args);
+// brx repair ARCHIVE [-o OUT]
+int RunRepair(std::span<char*> args);
 
 }  // namespace brx::cli

@@ -20,7 +20,8 @@ void PrintCommentUsage(std::FILE* out) {
     std::fprintf(out,
                  "usage: brx comment ARCHIVE [--set TEXT | --from FILE] [--entry NAME]\n"
                  "  Prints the comment of ARCHIVE, or of its entry NAME (folders separated by\n"
-                 "  \"/\"); --set or --from (\"-\": standard input) replace it.\n"
+                 "  \"/\"); --set or --from (\"-\": standard input) replace it. The same text\n"
+                 "  leaves the archive as it was; a damaged archive is refused (see brx repair).\n"
                  "  Exit status: 0 success, 1 failure, 2 wrong usage.\n");
 }
 
@@ -54,6 +55,7 @@ int RunComment(std::span<char*> args) {
         TqvCompress z;
         z.SetZipName(o.archive);
         z.DoProcessMessages = false;
+        z.IncompleteZipMode = izAssumeBad;  // shown as it is; refused as damaged when set
         z.ReadZip();
         if (z.ArchiveStatus() == TArchiveStatus::NotAnArchive)
             throw EBrxError("\"" + o.archive + "\" is not a readable archive");
@@ -78,7 +80,7 @@ int RunComment(std::span<char*> args) {
             z.SetFileComment(index, text);
         z.SaveChangedArchive();
     } catch (const std::exception& e) {
-        std::fprintf(stderr, "brx comment: %s\n", Printable(e.what()).c_str());
+        PrintWriteError("comment", e);
         return 1;
     }
     return 0;

@@ -19,6 +19,7 @@ void PrintDeleteUsage(std::FILE* out) {
         "  Deletes the entries of ARCHIVE whose stored name is PATTERN (folders\n"
         "  separated by \"/\"); a wildcard without \"/\" matches the name part, with \"/\"\n"
         "  the whole stored name (\"*\", \"?\", \"<a-z>\"; letter case ignored).\n"
+        "  A damaged archive is refused (see brx repair); nothing matched leaves it as it was.\n"
         "  Exit status: 0 deleted, 1 failure or nothing matched, 2 wrong usage.\n");
 }
 
@@ -33,14 +34,16 @@ int RunDelete(std::span<char*> args) {
         TqvCompress z;
         z.SetZipName(o.archive);
         z.DoProcessMessages = false;
+        z.IncompleteZipMode = izAssumeBad;  // a damaged archive is refused as damaged
         z.FilesList() = o.patterns;
         int deleted = z.DeleteMatchingEntries();
         if (deleted == 0) {
-            std::fprintf(stderr, "brx delete: no entry matches\n");
+            std::fprintf(stderr, "brx delete: no entry matches; %s is unchanged\n",
+                         Printable(o.archive).c_str());
             return 1;
         }
     } catch (const std::exception& e) {
-        std::fprintf(stderr, "brx delete: %s\n", Printable(e.what()).c_str());
+        PrintWriteError("delete", e);
         return 1;
     }
     return 0;

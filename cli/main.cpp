@@ -1,4 +1,5 @@
 // brx: the scriptable command-line front end.
+#include <csignal>
 #include <cstdio>
 #include <cstring>
 #include <span>
@@ -23,6 +24,7 @@ constexpr Command kCommands[] = {
     {"add", brx::cli::RunAdd, "add, update or move files into an archive"},
     {"delete", brx::cli::RunDelete, "delete entries from an archive"},
     {"comment", brx::cli::RunComment, "show or set the comment of an archive or entry"},
+    {"repair", brx::cli::RunRepair, "write a repaired copy of a damaged archive"},
 };
 
 void PrintUsage(std::FILE* out) {
@@ -38,6 +40,8 @@ void PrintUsage(std::FILE* out) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    // A file-size limit then fails the write (EFBIG) and the usual cleanup runs.
+    std::signal(SIGXFSZ, SIG_IGN);
     if (argc < 2) {
         PrintUsage(stderr);
         return 2;

@@ -3,6 +3,8 @@
 #include <charconv>
 #include <string_view>
 
+#include "engine/compress/compress_errors.h"
+
 namespace brx::cli {
 namespace {
 
@@ -185,6 +187,34 @@ std::string ParseCommentOptions(std::span<char*> args, CommentOptions& out) {
     if (out.setText && out.fromFile) return "--set and --from exclude each other";
     out.archive = positional[0];
     return {};
+}
+
+std::string ParseRepairOptions(std::span<char*> args, RepairOptions& out) {
+    ArgReader r(args);
+    std::vector<std::string> positional;
+    while (!r.Done()) {
+        std::string_view arg = r.Next();
+        if (!r.OptionsEnded() && arg == "--") {
+            r.EndOptions();
+        } else if (IsOption(r, arg)) {
+            if (arg != "-o" && arg != "--output") return "unknown option " + std::string(arg);
+            if (!r.Value(out.output) || out.output.empty()) return Missing(arg);
+        } else {
+            positional.emplace_back(arg);
+        }
+    }
+    if (positional.size() != 1) return "repair needs exactly one archive";
+    out.archive = positional[0];
+    return {};
+}
+
+void PrintWriteError(const char* command, const std::exception& error) {
+    std::fprintf(stderr, "brx %s: %s", command, Printable(error.what()).c_str());
+    auto* damaged = dynamic_cast<const EArchiveDamaged*>(&error);
+    if (damaged && std::string_view(command) != "repair")
+        std::fprintf(stderr, ". Run 'brx repair %s' to write a repaired copy.",
+                     Printable(damaged->Archive()).c_str());
+    std::fputc('\n', stderr);
 }
 
 }  // namespace brx::cli

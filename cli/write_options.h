@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <cstdio>
+#include <exception>
 #include <optional>
 #include <span>
 #include <string>
@@ -10,7 +11,7 @@
 
 #include "cli/printable.h"
 
-// Options of the commands that write archives: add, delete, comment. Each parser returns an
+// Options of the commands that write archives: add, delete, comment, repair. Each parser returns an
 // empty string when the arguments are valid, else the one-line usage error.
 namespace brx::cli {
 
@@ -44,9 +45,18 @@ struct CommentOptions {
     std::optional<std::string> entry;
 };
 
+struct RepairOptions {
+    std::string archive;
+    std::string output;  // empty: NAME.repaired.zip beside the archive
+};
+
 std::string ParseAddOptions(std::span<char*> args, AddOptions& out);
 std::string ParseDeleteOptions(std::span<char*> args, DeleteOptions& out);
 std::string ParseCommentOptions(std::span<char*> args, CommentOptions& out);
+std::string ParseRepairOptions(std::span<char*> args, RepairOptions& out);
+
+// Prints why a writing command failed; a damaged archive is pointed to "brx repair".
+void PrintWriteError(const char* command, const std::exception& error);
 
 // "1457600", "64k", "10M", "1g" (binary multiples); nullopt when malformed or zero.
 std::optional<uint64_t> ParseSize(const std::string& text);

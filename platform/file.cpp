@@ -222,6 +222,11 @@ void SetFileMtimeNs(const std::string& path, int64_t ns, bool noFollow) {
         throw EFileError("cannot set the time of", path, errno);
 }
 
+void SetMtimeNsOf(int fd, int64_t ns, const std::string& name) {
+    struct timespec times[2] = {{0, UTIME_OMIT}, TimespecOf(ns)};
+    if (::futimens(fd, times) != 0) throw EFileError("cannot set the time of", name, errno);
+}
+
 void RenameFile(const std::string& from, const std::string& to) {
     if (::rename(from.c_str(), to.c_str()) != 0)
         throw EFileError("cannot rename \"" + from + "\" to", to, errno);

@@ -90,6 +90,8 @@ std::optional<FileStamp> TryStatFile(const std::string& path, bool noFollow = fa
 std::optional<FileStamp> StatAt(const File& folder, const std::string& name);
 int64_t FileMtimeNs(const std::string& path);
 void SetFileMtimeNs(const std::string& path, int64_t ns, bool noFollow = false);
+// The same through a descriptor (of a file or a folder); name only names it in messages.
+void SetMtimeNsOf(int fd, int64_t ns, const std::string& name);
 
 void RenameFile(const std::string& from, const std::string& to);
 // Returns false when the file did not exist; throws on any other failure.

@@ -22,4 +22,58 @@ TempFile MakeTempFile(const std::string& folder, const std::string& prefix = kTe
 // A new, uniquely named folder in folder (mkdtemp, mode 0700). Throws EFileError.
 std::string MakeTempFolder(const std::string& folder, const std::string& prefix = kTempPrefix);
 
+// A new file that gets its name only once it is complete. Where the file system allows it the
+// file has no name at all until then (O_TMPFILE), so a process killed half way leaves nothing
+// behind; elsewhere it is a named "qvZ" file in the same folder, removed on Discard.
+class PendingFile {
+  public:
+    // A new file in the folder dirFd (duplicated, so the caller may close its own), mode 0600,
+    // open for reading and writing. folderName names the folder in messages; label names the
+    // file in them while it has no name (default: the folder). allowUnnamed false always takes
+    // the named form. Throws EFileError.
+    static PendingFile CreateAt(int dirFd, const std::string& folderName,
+                                const std::string& label = {}, bool allowUnnamed = true);
+    static PendingFile Create(const std::string& folder, const std::string& label = {},
+                              bool allowUnnamed = true);
+
+    PendingFile(PendingFile&& other) noexcept;
+    PendingFile& operator=(PendingFile&& other) noexcept;
+    PendingFile(const PendingFile&) = delete;
+    PendingFile& operator=(const PendingFile&) = delete;
+    ~PendingFile();
+
+    File& file() { return file_; }
+    bool unnamed() const { return tempName_.empty(); }
+    // The path of the named form; empty while the file has no name.
+    std::string tempPath() const;
+    // A second descriptor of the same file: whoever writes may close it before linkAs.
+    File duplicate() const;
+
+    // Puts the file in place as name (a name in the folder), atomically replacing what is there
+    // (a symbolic link itself, never where it points). The file stays open. Throws EFileError;
+    // the pending file is then discarded.
+    void linkAs(const std::string& name);
+    // Closes and, in the named form, removes the file. Nothing is left of it.
+    void discard();
+    // Makes the new name durable.
+    void syncFolder();
+
+  private:
+    PendingFile(File dir, std::string folderName, File file, std::string tempName);
+    void placeNamed(const std::string& name);
+    void placeUnnamed(const std::string& name);
+
+    File dir_;
+    std::string folderName_;
+    File file_;
+    std::string tempName_;  // the named form's name in the folder; empty while unnamed
+    bool done_ = false;     // placed or discarded
+};
+
+// Makes name in the folder dirFd a symbolic link to linkText, atomically replacing what is there
+// (the link is made under a fresh temporary name, then renamed). folderName names the folder in
+// messages. Throws EFileError.
+void PlaceSymlinkAt(int dirFd, const std::string& folderName, const std::string& name,
+                    const std::string& linkText);
+
 }  // namespace brx

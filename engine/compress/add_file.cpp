@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <ctime>
+#include <optional>
 
 #include "engine/compress/secure_random.h"
 #include "engine/compress/size_limits.h"
@@ -39,13 +40,12 @@ bool OpenRegular(const std::string& name, File& file, struct stat& st) {
 }
 
 // The temporary file that holds one entry's data for split output; removed when done.
+// An entry's data on its way into the volumes of a split set: a temporary file without a name
+// where the file system allows, so that it goes with a killed process too. The stream is
+// closed first, then the file is discarded.
 struct TEntryData {
-    std::string path;
+    std::optional<PendingFile> pending;
     std::unique_ptr<TLFNFileStream> stream;
-    ~TEntryData() {
-        stream.reset();
-        if (!path.empty()) ::unlink(path.c_str());
-    }
 };
 
 class TSourceAdapter : public DeflateSource {
@@ -191,9 +191,8 @@ bool TUpdateRun::AddOneFile(const std::string& name, TZipHeaderInfo& rec) {
 
     TEntryData temp;
     if (Split) {
-        TempFile file = MakeTempFile(ResolveTempFolder(Z.TempPath));
-        temp.path = file.path;
-        temp.stream = std::make_unique<TLFNFileStream>(std::move(file.file), 64 * 1024, false);
+        temp.pending.emplace(PendingFile::Create(ResolveTempFolder(Z.TempPath)));
+        temp.stream = std::make_unique<TLFNFileStream>(temp.pending->duplicate(), 64 * 1024, false);
     }
     TStream& to = Split ? static_cast<TStream&>(*temp.stream) : Out;
     try {

@@ -8,6 +8,7 @@
 #include "engine/compress/size_limits.h"
 #include "engine/compress/update_run.h"
 #include "engine/stream/wildcard.h"
+#include "platform/attributes.h"
 #include "platform/dostime.h"
 
 namespace brx {
@@ -62,6 +63,8 @@ void TUpdateRun::OpenOldArchive() {
     if (Z.VolumeCount > 1 || Z.EndCentral.DiskNumber != 0 || Z.MultiMode() != mmNone)
         throw EUpdateRefused("\"" + ArchiveName +
                              "\" is part of a split archive, which cannot be updated");
+    if (Z.ArchiveStatus() == TArchiveStatus::Damaged && !Repair)
+        throw EArchiveDamaged(ArchiveName, Z.StatusMessage());
     File& handle = Z.ZipStream->Handle();
     if (!handle.tryLock(LockKind::Exclusive))
         throw EUpdateRefused("\"" + ArchiveName + "\" is in use by another program");
@@ -76,17 +79,20 @@ void TUpdateRun::OpenOldArchive() {
 
 std::optional<size_t> TUpdateRun::MatchEntry(const TZipHeaderInfo& entry) const {
     std::string full = entry.FullName();
+    if (DeleteMode) {
+        // A plain name is the whole stored name, letter case ignored as in a wildcard.
+        for (size_t i = 0; i < Files.size(); ++i) {
+            const std::string& pattern = Files[i].Stored;
+            if (Files[i].Done) continue;
+            bool whole = !HasWildcards(pattern) || pattern.find('\\') != std::string::npos;
+            if (MatchWildcard(pattern, whole ? full : entry.FileName())) return i;
+        }
+        return std::nullopt;
+    }
     std::optional<size_t> best;
     auto [from, to] = FilesByStored.equal_range(full);
     for (auto it = from; it != to; ++it)
         if (!Files[it->second].Done && (!best || it->second < *best)) best = it->second;
-    if (!DeleteMode) return best;
-    for (size_t i = 0; i < Files.size() && (!best || i < *best); ++i) {
-        const std::string& pattern = Files[i].Stored;
-        if (Files[i].Done || !HasWildcards(pattern)) continue;
-        bool whole = pattern.find('\\') != std::string::npos;
-        if (MatchWildcard(pattern, whole ? full : entry.FileName())) return i;
-    }
     return best;
 }
 
@@ -98,13 +104,17 @@ void TUpdateRun::ProcessExistingEntries() {
         auto rec = std::make_unique<TZipHeaderInfo>();
         rec->OEMConvert = Z.OEMConvert;
         rec->Assign(*old);
+        if (Repair) {
+            if (RepairKeeps(i, *rec)) KeepEntry(std::move(rec));
+            continue;
+        }
         std::optional<size_t> match = MatchEntry(*rec);
         if (match) {
             TSourceItem& file = Files[*match];
             if (DeleteMode) {
                 bool skip = false;
                 if (Z.OnDeleteEntry) Z.OnDeleteEntry(Z, rec->FullName(), skip);
-                if (skip || !HasWildcards(file.Stored)) file.Done = true;
+                if (skip) file.Done = true;  // a skipped match ends its pattern
                 if (!skip) {
                     ++Written;
                     continue;
@@ -151,33 +161,78 @@ void TUpdateRun::KeepEntry(std::unique_ptr<TZipHeaderInfo> rec) {
     NewEntries->Add(rec.release());
 }
 
+bool TUpdateRun::ReadOldLocalHeader(const TZipHeaderInfo& rec, uint8_t (&header)[30]) {
+    TStream& in = *Z.ZipStream;
+    in.Seek(rec.LocalHeaderOffset, soBeginning);
+    return in.Read(header, 30) == 30 && Le32(header) == kLocalHeaderSignature;
+}
+
+bool TUpdateRun::RepairKeeps(int index, TZipHeaderInfo& rec) {
+    auto note = [&](bool kept, const std::string& why) {
+        RepairLog.push_back({rec.FullName(), kept, why});
+        return kept;
+    };
+    std::string overlap = Z.EntryOverlap(index);
+    if (!overlap.empty()) return note(false, overlap);
+    if (NameIndex.count(rec.FullName())) return note(false, "a second entry of that name");
+    uint8_t header[30];
+    if (!ReadOldLocalHeader(rec, header)) return note(false, "no local header at its offset");
+    std::string lost;
+    const bool descriptor = (Le16(header + 6) | rec.Flags) & kFlagDataDescriptor;
+    if (!descriptor && Le32(header + 18) != uint64_t(rec.CompressedSize)) {
+        // The header in front of the data tells where the data ends.
+        rec.CRC32 = Le32(header + 14);
+        rec.CompressedSize = Le32(header + 18);
+        rec.UncompressedSize = Le32(header + 22);
+        lost = "its sizes were taken from its local header";
+    }
+    int64_t dataEnd =
+        rec.LocalHeaderOffset + 30 + Le16(header + 26) + Le16(header + 28) + rec.CompressedSize;
+    if (dataEnd > Z.ZipStream->Size())
+        return note(false, "its data is cut short by the end of the file");
+    if (Z.RebuiltFromLocal && rec.CentralHeaderOffset == 0) {
+        // No central record is left: its mode, attributes and comment are gone. The local extra
+        // field (Unicode path, times, owner) stands in for the central one.
+        rec.VersionMadeBy = kVersionMadeByUnix;
+        rec.InternalAttributes = 0;
+        rec.ExternalAttributes = rec.IsDirectory() ? (040755u << 16 | 0x10) : 0100644u << 16;
+        lost =
+            std::string("no central record; mode set to ") + (rec.IsDirectory() ? "0755" : "0644");
+    }
+    return note(true, lost);
+}
+
 void TUpdateRun::CopyKeptEntry(TZipHeaderInfo& rec) {
     TStream& in = *Z.ZipStream;
-    auto damaged = [&](const char* what) {
-        return EFatalUnzipError("\"" + ArchiveName + "\" is damaged (" + what + " of \"" +
-                                rec.FullName() + "\"); it is left as it is");
+    auto damaged = [&](const std::string& what) {
+        return EArchiveDamaged(ArchiveName, what + " of \"" + rec.FullName() + "\"");
     };
-    std::vector<uint8_t> extra(rec.ExtraFieldLength);
+    const bool noCentral = rec.CentralHeaderOffset == 0 && Z.RebuiltFromLocal;
+    std::vector<uint8_t> extra(noCentral ? 0 : rec.ExtraFieldLength);
     if (!extra.empty()) {
-        if (rec.CentralHeaderOffset == 0 && Z.RebuiltFromLocal) {
-            rec.ExtraFieldLength = 0;  // no central record to take it from
-            extra.clear();
-        } else {
-            in.Seek(rec.CentralHeaderOffset + 46 + rec.FileNameLength, soBeginning);
-            if (in.Read(extra.data(), extra.size()) != extra.size())
-                throw damaged("central extra field");
-        }
+        in.Seek(rec.CentralHeaderOffset + 46 + rec.FileNameLength, soBeginning);
+        if (in.Read(extra.data(), extra.size()) != extra.size())
+            throw damaged("central extra field cut short");
     }
     uint8_t header[30];
-    in.Seek(rec.LocalHeaderOffset, soBeginning);
-    if (in.Read(header, 30) != 30 || Le32(header) != kLocalHeaderSignature)
-        throw damaged("no local header");
+    if (!ReadOldLocalHeader(rec, header)) throw damaged("no local header");
+    const bool descriptor = (Le16(header + 6) | rec.Flags) & kFlagDataDescriptor;
+    if (!descriptor && Le32(header + 18) != uint64_t(rec.CompressedSize))
+        throw damaged("local header and central record disagree on the size");
     in.Seek(Le16(header + 26), soCurrent);
     rec.LocalExtraFieldLength = Le16(header + 28);
+    std::vector<uint8_t> localExtra(rec.LocalExtraFieldLength);
+    if (in.Read(localExtra.data(), localExtra.size()) != localExtra.size())
+        throw damaged("local extra field cut short");
+    if (noCentral) {
+        extra = localExtra;
+        rec.ExtraFieldLength = uint16_t(extra.size());
+    }
     rec.DiskNumberStart = uint16_t(Volume);
     rec.WriteLocalHeader(Out);
+    Out.WriteBuffer(localExtra.data(), localExtra.size());
     std::vector<uint8_t> buf(kCopyBlock);
-    for (int64_t left = rec.CompressedSize + rec.LocalExtraFieldLength; left > 0;) {
+    for (int64_t left = rec.CompressedSize; left > 0;) {
         size_t n = in.Read(buf.data(), size_t(std::min<int64_t>(left, int64_t(buf.size()))));
         if (n == 0) throw damaged("data ends early");
         Out.WriteBuffer(buf.data(), n);

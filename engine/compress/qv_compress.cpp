@@ -67,6 +67,28 @@ void TqvCompress::SaveChangedArchive() {
     ReadZip();
 }
 
+std::vector<TRepairedEntry> TqvCompress::RepairArchive(const std::string& Output, bool Overwrite) {
+    // Read afresh, rebuilding from the local headers when no end record is found.
+    ResetArchive();
+    SetZipName(archiveName_);
+    const TIncompleteZipMode savedMode = IncompleteZipMode;
+    IncompleteZipMode = izAssumeBad;
+    FilesList().clear();
+    TUpdateRun run(*this, false);
+    run.Repair = true;
+    run.OverwriteOutput = Overwrite;
+    run.OutputName = Output;
+    try {
+        run.Run();
+    } catch (...) {
+        IncompleteZipMode = savedMode;
+        throw;
+    }
+    IncompleteZipMode = savedMode;
+    archiveName_ = zipName_;
+    return std::move(run.RepairLog);
+}
+
 void TqvCompress::Assign(const TPersistent& Source) {
     if (auto* writer = dynamic_cast<const TqvCompress*>(&Source)) return AssignWriter(*writer);
     TqvDeCompress::Assign(Source);

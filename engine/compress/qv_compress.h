@@ -24,6 +24,13 @@ struct TUpdateRun;
 enum TZipAction : uint8_t { zaUpdate = 0, zaReplace = 1, zaFreshen = 2 };
 enum TUpdateAction : uint8_t { uaReplacing = 0, uaKeeping = 1 };
 
+// What a repair did with one entry of the damaged archive.
+struct TRepairedEntry {
+    std::string Name;  // the stored name, "\\" between folders
+    bool Kept = true;
+    std::string Note;  // why it was dropped, or what of it could not be recovered
+};
+
 // Split output.
 struct TMultiZipInfo {
     int64_t BlockSize = 1457600;
@@ -99,6 +106,12 @@ class TqvCompress : public TqvDeCompress {
     int DeleteMatchingEntries();
     // Rewrites the archive when a comment was changed; otherwise does nothing.
     void SaveChangedArchive();
+    // Writes what can be read of ZipName, damaged or not, as a new archive Output: the entries
+    // rebuilt from the local headers where the central directory cannot be read, completed by
+    // every central record that still parses; entries overlapping another's data are dropped.
+    // Output must not exist unless Overwrite (it may then be ZipName itself, replaced only when
+    // complete). ZipName is never changed otherwise. Returns what became of each entry.
+    std::vector<TRepairedEntry> RepairArchive(const std::string& Output, bool Overwrite);
     // Another writer's settings and the handlers of its writing events (not its archive).
     void Assign(const TPersistent& Source) override;
     void AssignWriter(const TqvCompress& Source);

@@ -6,8 +6,6 @@
 #include <cerrno>
 #include <filesystem>
 
-#include "platform/tempfile.h"
-
 namespace brx {
 namespace {
 
@@ -36,13 +34,16 @@ std::string FolderOf(const std::string& path) {
     return path.substr(0, slash);
 }
 
+std::string LeafOf(const std::string& path) {
+    auto slash = path.find_last_of('/');
+    return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
 TReplacementFile::TReplacementFile(const std::string& target) : target_(ResolvedTarget(target)) {
-    TempFile temp = MakeTempFile(FolderOf(target_));
-    tempName_ = temp.path;
-    file_ = std::move(temp.file);
+    pending_.emplace(PendingFile::Create(FolderOf(target_), target_));
     struct stat old {};
     mode_t mode = ::stat(target_.c_str(), &old) == 0 ? (old.st_mode & 07777) : DefaultFileMode();
-    if (::fchmod(file_.fd(), mode) != 0) {
+    if (::fchmod(pending_->file().fd(), mode) != 0) {
         int err = errno;
         Discard();
         throw EFileError("cannot set the permissions of", target_, err);
@@ -53,29 +54,32 @@ TReplacementFile::~TReplacementFile() {
     Discard();
 }
 
+std::string TReplacementFile::TempName() const {
+    return pending_ ? pending_->tempPath() : std::string();
+}
+
 File TReplacementFile::TakeFile() {
-    return std::move(file_);
+    // The writer closes its descriptor when done; this one keeps the unnamed file for Commit.
+    return pending_->duplicate();
 }
 
 void TReplacementFile::Discard() {
-    file_ = File();
-    if (!tempName_.empty()) ::unlink(tempName_.c_str());
-    tempName_.clear();
+    pending_.reset();
 }
 
 void TReplacementFile::Commit() {
     try {
-        RenameFile(tempName_, target_);
+        pending_->linkAs(LeafOf(target_));
     } catch (...) {
         Discard();
         throw;
     }
-    tempName_.clear();
     try {
-        SyncFolder(FolderOf(target_));
+        pending_->syncFolder();
     } catch (const EFileError&) {
         // the new archive is in place; a folder that cannot be synced changes nothing
     }
+    pending_.reset();
 }
 
 }  // namespace brx

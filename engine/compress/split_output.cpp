@@ -22,7 +22,7 @@ void TUpdateRun::OpenOutput() {
     NewEntries->SortMode = ByNone;
     NameIndex.clear();
     if (!Split) {
-        Replacement = std::make_unique<TReplacementFile>(ArchiveName);
+        Replacement = std::make_unique<TReplacementFile>(OutputName);
         Out.Open(Replacement->TakeFile());
         return;
     }

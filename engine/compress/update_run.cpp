@@ -8,6 +8,7 @@
 #include "engine/compress/compress_errors.h"
 #include "engine/compress/volume_names.h"
 #include "engine/decompress/volume_provider.h"
+#include "engine/decompress/volume_set.h"
 
 namespace brx {
 namespace {
@@ -24,7 +25,8 @@ TUpdateRun::TUpdateRun(TqvCompress& Owner, bool deleteMode)
       DeleteMode(deleteMode),
       Split(Owner.MultiMode() != mmNone),
       Level(Owner.PackLevel),
-      ArchiveName(Owner.ZipName()) {
+      ArchiveName(Owner.ZipName()),
+      OutputName(Owner.ZipName()) {
     PathRule.StorePaths = Z.StorePaths();
     PathRule.RelativePaths = Z.RelativePaths();
     PathRule.RootDir = NativeRootDir(Z.RootDir());
@@ -41,9 +43,13 @@ int TUpdateRun::Run() {
     Z.KeepZipOpen = true;
     Z.SetSortModeProperty(ByNone);
     if (Z.Entries) Z.SetSortMode(ByNone);
+    bool unchanged = false;
     try {
         if (Level < 0 || Level > 9) throw EBrxError("the compression level must be 0 to 9");
         if (DeleteMode) PrepareDeletePatterns();
+        if (!Split) RefuseSplitSet();
+        if (Repair && FileExists(OutputName) && !OverwriteOutput)
+            throw EUpdateRefused("\"" + OutputName + "\" exists; it is left as it is");
         bool exists = FileExists(ArchiveName);
         if (Split) {
             // Volumes of a spanned set go to the provider's disks, never to ZipName itself.
@@ -53,10 +59,11 @@ int TUpdateRun::Run() {
             if (Z.MultiMode() == mmBlocks) RefuseLeftoverVolumes(ArchiveName);
         } else if (exists) {
             OpenOldArchive();
-        } else if (DeleteMode) {
-            throw EFileError("cannot delete entries of", ArchiveName, ENOENT);
+        } else if (DeleteMode || Repair) {
+            throw EFileError(DeleteMode ? "cannot delete entries of" : "cannot repair", ArchiveName,
+                             ENOENT);
         }
-        if (!DeleteMode) ExpandFilesList();
+        if (!DeleteMode && !Repair) ExpandFilesList();
 
         if (commentChanged)
             NewEnd.SetComment(changedComment);
@@ -86,30 +93,62 @@ int TUpdateRun::Run() {
         }
         WriteCentralDirectory();
         Deflate.reset();
-        FinishOutput();
+        unchanged = ChangesNothing(commentChanged);
+        if (unchanged)
+            FailOutput();  // the old archive stays, inode, bytes and time
+        else
+            FinishOutput();
     } catch (...) {
         Deflate.reset();
         FailOutput();
         Z.SetSortModeProperty(savedSort);
         if (Z.Entries) Z.SetSortMode(savedSort);
-        Z.KeepZipOpen = savedKeepOpen;
-        Z.CloseArchive();
-        Z.Busy = false;
-        Z.FilesList().clear();
+        Cleanup(savedKeepOpen);
         throw;
     }
 
-    // The engine's directory becomes the new archive's.
-    if (RewritesExisting) {
-        Z.ResetArchive();
-        Z.zipName_ = ArchiveName;
-    }
     if (Z.Dispose) {
         for (const std::string& name : DisposeList) {
             bool skip = false;
             if (Z.OnDisposeFile) Z.OnDisposeFile(Z, name, skip);
             if (!skip) ::unlink(name.c_str());
         }
+    }
+    if (!unchanged) AdoptNewArchive();
+    Z.SetSortModeProperty(savedSort);
+    if (Z.Entries) Z.SetSortMode(savedSort);
+    if (Z.OnTotalPercentDone) Z.OnTotalPercentDone(Z, 100);
+    if (!unchanged && Split && Z.MultiZipInfo.SaveZipInfoOnFirstDisk && Volume > 0)
+        WriteConfigFile();
+    Cleanup(savedKeepOpen);
+    return Written;
+}
+
+bool TUpdateRun::ChangesNothing(bool commentChanged) const {
+    // A new archive with no entry is not made either: nothing could be added to it.
+    if (Split || Repair || commentChanged || Written != 0) return false;
+    return RewritesExisting || NewEntries->Count() == 0;
+}
+
+void TUpdateRun::RefuseSplitSet() const {
+    auto refuse = [&](const std::string& why) {
+        return EUpdateRefused("\"" + ArchiveName + "\" " + why +
+                              "; a split archive is never updated in place");
+    };
+    std::string last;
+    try {
+        last = LastVolumeOfSet(ArchiveName);
+    } catch (const EMissingVolume& e) {
+        throw refuse("names a split archive whose last volume is missing (" + e.Volume() + ")");
+    }
+    if (last != ArchiveName)
+        throw refuse("names a split archive (its last volume is " + last + ")");
+}
+
+void TUpdateRun::AdoptNewArchive() {
+    if (RewritesExisting) {
+        Z.ResetArchive();
+        Z.zipName_ = OutputName;
     }
     Z.ReleaseEntries();
     Z.EndCentral.Assign(NewEnd);
@@ -124,15 +163,13 @@ int TUpdateRun::Run() {
     Z.statusMessage_.clear();
     Z.RebuiltFromLocal = false;
     Z.VolumeCount = Volume + 1;
-    Z.SetSortModeProperty(savedSort);
-    Z.SetSortMode(savedSort);
-    if (Z.OnTotalPercentDone) Z.OnTotalPercentDone(Z, 100);
-    if (Split && Z.MultiZipInfo.SaveZipInfoOnFirstDisk && Volume > 0) WriteConfigFile();
+}
+
+void TUpdateRun::Cleanup(bool savedKeepOpen) {
     Z.KeepZipOpen = savedKeepOpen;
     Z.CloseArchive();
     Z.Busy = false;
     Z.FilesList().clear();
-    return Written;
 }
 
 void TUpdateRun::Progress(int64_t fileBytes, int64_t totalDelta) {

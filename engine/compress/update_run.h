@@ -49,6 +49,12 @@ struct TUpdateRun {
     std::string ArchiveName;  // ZipName at the start
     bool RewritesExisting = false;
 
+    // A repair run: the old archive may be damaged and the result goes to OutputName.
+    bool Repair = false;
+    bool OverwriteOutput = false;
+    std::string OutputName;  // where the archive is written; ArchiveName but for a repair
+    std::vector<TRepairedEntry> RepairLog;
+
     // FilesList, expanded (or the delete patterns in memory form)
     std::vector<TSourceItem> Files;
     std::unordered_multimap<std::string, size_t> FilesByStored;
@@ -83,6 +89,13 @@ struct TUpdateRun {
     int64_t WrittenSoFar() { return ClosedVolumeBytes + Out.Position(); }
 
     int Run();
+    // Whether the run leaves the archive's content as it was: then it is not rewritten.
+    bool ChangesNothing(bool commentChanged) const;
+    // A name that leads to a split set (its base name or a volume) is never written in place.
+    void RefuseSplitSet() const;
+    // The engine's directory becomes the new archive's.
+    void AdoptNewArchive();
+    void Cleanup(bool savedKeepOpen);
 
     // expand_files.cpp
     void ExpandFilesList();
@@ -103,6 +116,10 @@ struct TUpdateRun {
     void KeepEntry(std::unique_ptr<TZipHeaderInfo> rec);
     void CopyKeptEntry(TZipHeaderInfo& rec);
     void ConsiderDisposingKept(const TSourceItem& file, const TZipHeaderInfo& entry);
+    // For a repair: whether the old entry Index goes into the new archive, noted in RepairLog.
+    bool RepairKeeps(int index, TZipHeaderInfo& rec);
+    // The local header of rec read at its offset; false when none is there.
+    bool ReadOldLocalHeader(const TZipHeaderInfo& rec, uint8_t (&header)[30]);
 
     // add_file.cpp
     bool AddOneFile(const std::string& name, TZipHeaderInfo& rec);

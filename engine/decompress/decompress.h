@@ -318,6 +318,7 @@ class TqvDeCompress : public TPersistent {
   private:
     friend class TExtractRun;
     bool scannedLocal_ = false;
+    int64_t prependedBytes_ = 0;  // in front of an archive whose offsets do not count them
     // The overlapping entries of the last read, with the reason in words.
     std::unordered_map<const TZipHeaderInfo*, std::string> overlaps_;
 };

@@ -8,11 +8,15 @@
 
 #include "engine/common/prompter.h"
 #include "engine/crypto/crc32.h"
+#include "engine/decompress/extended_time.h"
+#include "engine/decompress/link_entry.h"
 #include "engine/decompress/overwrite_rule.h"
 #include "engine/stream/buffer_stream.h"
 #include "engine/stream/wildcard.h"
 #include "platform/attributes.h"
 #include "platform/dostime.h"
+#include "platform/file.h"
+#include "platform/tempfile.h"
 
 namespace brx {
 namespace {
@@ -64,14 +68,15 @@ class TArchiveSource : public ExpandSource {
 class TEntrySink : public ExpandSink {
   public:
     TEntrySink(TExtractRun& run, const TZipHeaderInfo& entry, TTempTarget* temp,
-               const std::string& targetName)
-        : run_(run), entry_(entry), temp_(temp), targetName_(targetName) {}
+               const std::string& targetName, std::string* linkText)
+        : run_(run), entry_(entry), temp_(temp), targetName_(targetName), linkText_(linkText) {}
 
     void Write(const uint8_t* data, size_t count) override {
         if (written_ + int64_t(count) > entry_.UncompressedSize)
             throw EBiggerThanUncompressed("The entry expands to more bytes than its recorded size");
         if (temp_ && !temp_->Write(data, count))
             throw ECantWriteUCF("Cannot write " + targetName_ + ": " + std::strerror(errno));
+        if (linkText_) linkText_->append(reinterpret_cast<const char*>(data), count);
         crc_.Update(data, count);
         written_ += int64_t(count);
         run_.AddDone(int64_t(count));
@@ -89,6 +94,7 @@ class TEntrySink : public ExpandSink {
     const TZipHeaderInfo& entry_;
     TTempTarget* temp_;
     const std::string& targetName_;
+    std::string* linkText_;  // a link entry's data: the link text
     RunningCRC crc_;
     int64_t written_ = 0;
 };
@@ -118,9 +124,11 @@ int TExtractRun::Run() {
         if (switchView) engine_.SetSortMode(ByNone);
         if (!testOnly_) {
             target_.emplace(engine_.DestDir());
-            createdMode_ = 0666 & ~CurrentUmask();
+            umask_ = CurrentUmask();
+            createdMode_ = 0666 & ~umask_;
         }
         ProcessLoop();
+        RestoreFolderTimes();
     } catch (...) {
         finish();
         throw;
@@ -133,7 +141,8 @@ int TExtractRun::SelectEntries() {
     int selected = 0;
     for (int i = 0; i < engine_.Count(); ++i) {
         TZipHeaderInfo& entry = *engine_.SortedEntries->Entry(i);
-        bool folderOut = entry.IsDirectory() && (testOnly_ || !engine_.RecreateDirs);
+        bool folderOut = entry.IsDirectory() &&
+                         (testOnly_ || !engine_.RecreateDirs || NamesTargetFolderItself(entry));
         bool pick = engine_.DoAll && !folderOut;
         if (!folderOut) {
             std::string name = entry.FullName();
@@ -161,8 +170,7 @@ void TExtractRun::ProcessLoop() {
     if (selected == 0 || stop) return;
     for (int i = 0; i < engine_.Count(); ++i) {
         const TZipHeaderInfo& entry = *engine_.SortedEntries->Entry(i);
-        if (!engine_.DoAll && !entry.Selected) continue;
-        if (testOnly_ && entry.IsDirectory()) continue;
+        if (!entry.Selected) continue;
         while (ExtractEntry(i) == TStep::Retry) {
         }
     }
@@ -176,8 +184,41 @@ void TExtractRun::Skip(TSkipReason reason, const std::string& name, int index,
     if (engine_.OnSkippingFile) engine_.OnSkippingFile(engine_, reason, name, index, retry);
 }
 
+bool TExtractRun::NamesTargetFolderItself(const TZipHeaderInfo& entry) const {
+    if (entry.StoredName().empty()) return false;  // no name at all: skipped with a reason
+    TEntryTarget target =
+        BuildEntryTarget(entry.Directory(), entry.FileName(), true, engine_.RootDir());
+    return target.Ok() && target.Folders.empty();
+}
+
+void TExtractRun::RestoreFolderTimes() {
+    // Last, as writing into a folder changes its time.
+    for (const auto& [folders, mtime] : folderTimes_) {
+        std::string error;
+        auto folder = target_->OpenFolder(folders, false, error);
+        try {
+            if (folder) SetMtimeNsOf(folder->Get(), mtime * 1'000'000'000, ".");
+        } catch (const EFileError&) {
+            // the folder and its contents are there; only its time is not
+        }
+    }
+    folderTimes_.clear();
+}
+
+std::optional<int64_t> TExtractRun::EntryMtime(const TZipHeaderInfo& entry,
+                                               std::optional<int64_t> extended) const {
+    if (extended) return extended;
+    std::optional<std::time_t> dos = DosDateTimeToTime(entry.DosDateTime);
+    return dos ? std::optional<int64_t>(*dos) : std::nullopt;
+}
+
 bool TExtractRun::ExtractFolderEntry(int index) {
     const TZipHeaderInfo& entry = engine_.CurrentEntry;
+    if (entry.StoredName().empty()) {
+        Skip(srUnsafeName, entry.FullName(), index, "the entry has no name",
+             entry.UncompressedSize);
+        return false;
+    }
     if (engine_.RecreateDirs) {
         TEntryTarget target =
             BuildEntryTarget(entry.Directory(), entry.FileName(), true, engine_.RootDir());
@@ -191,6 +232,12 @@ bool TExtractRun::ExtractFolderEntry(int index) {
                  error, 0);
             return false;
         }
+        int64_t dataOffset = 0;
+        uint32_t localDosTime = 0;
+        std::optional<int64_t> extended;
+        ReadLocalHeader(entry, dataOffset, localDosTime, extended, error);
+        if (auto mtime = EntryMtime(entry, extended))
+            folderTimes_.emplace_back(target.Folders, *mtime);
     }
     ++count_;
     return true;
@@ -201,7 +248,8 @@ void TExtractRun::SwitchToVolume(int disk) {
 }
 
 bool TExtractRun::ReadLocalHeader(const TZipHeaderInfo& entry, int64_t& dataOffset,
-                                  uint32_t& localDosTime, std::string& error) {
+                                  uint32_t& localDosTime, std::optional<int64_t>& extendedMtime,
+                                  std::string& error) {
     SwitchToVolume(entry.DiskNumberStart);
     TStream& stream = *engine_.ZipStream;
     uint8_t header[kLocalHeaderFixedSize];
@@ -214,6 +262,10 @@ bool TExtractRun::ReadLocalHeader(const TZipHeaderInfo& entry, int64_t& dataOffs
     localDosTime = Get32(header + 10);
     dataOffset =
         entry.LocalHeaderOffset + kLocalHeaderFixedSize + Get16(header + 26) + Get16(header + 28);
+    std::vector<uint8_t> extra(Get16(header + 28));
+    stream.Seek(Get16(header + 26), soCurrent);
+    extra.resize(stream.Read(extra.data(), extra.size()));
+    extendedMtime = ExtendedMtime(extra);
     return true;
 }
 
@@ -316,17 +368,19 @@ bool TExtractRun::MayOverwrite(int index, const TZipHeaderInfo& entry, TLocation
     return replace;
 }
 
+std::string TExtractRun::TargetBlocked(const TLocation& location) const {
+    auto existing = ProbeTarget(location.Folder, location.Leaf);
+    if (!existing) return {};
+    if (S_ISDIR(existing->st_mode)) return "a folder of that name is in the way";
+    if (S_ISREG(existing->st_mode) && !(existing->st_mode & S_IWUSR) && !engine_.ReplaceReadOnly)
+        return "the existing file is read-only";
+    return {};
+}
+
 std::optional<TTempTarget> TExtractRun::CreateTarget(int index, const TZipHeaderInfo& entry,
                                                      const TLocation& location,
                                                      const std::string& targetName) {
-    std::string error;
-    if (auto existing = ProbeTarget(location.Folder, location.Leaf)) {
-        if (S_ISDIR(existing->st_mode))
-            error = "a folder of that name is in the way";
-        else if (S_ISREG(existing->st_mode) && !(existing->st_mode & S_IWUSR) &&
-                 !engine_.ReplaceReadOnly)
-            error = "the existing file is read-only";
-    }
+    std::string error = TargetBlocked(location);
     std::optional<TTempTarget> temp;
     if (error.empty()) temp = TTempTarget::Create(location.Folder, error);
     if (!temp) Skip(srCreateError, targetName, index, error, entry.UncompressedSize);
@@ -374,10 +428,17 @@ TExtractRun::TStep TExtractRun::ExtractEntry(int index) {
         return TStep::Done;
     }
 
+    const bool link = !testOnly_ && IsLinkEntry(entry);
+    if (link && entry.UncompressedSize > kMaxLinkText) {
+        Skip(srUnsafeName, entry.FullName(), index, "the link target is too long",
+             entry.UncompressedSize);
+        return TStep::Done;
+    }
     int64_t dataOffset = 0;
     uint32_t localDosTime = 0;
+    std::optional<int64_t> extendedMtime;
     std::string error;
-    if (!ReadLocalHeader(entry, dataOffset, localDosTime, error)) {
+    if (!ReadLocalHeader(entry, dataOffset, localDosTime, extendedMtime, error)) {
         Skip(srDamaged, entry.FullName(), index, error, entry.UncompressedSize);
         return TStep::Done;
     }
@@ -404,12 +465,36 @@ TExtractRun::TStep TExtractRun::ExtractEntry(int index) {
     }
 
     std::optional<TTempTarget> temp;
-    if (!testOnly_) {
-        if (!MayOverwrite(index, entry, location, targetName)) return TStep::Done;
-        temp = CreateTarget(index, entry, location, targetName);
-        if (!temp) return TStep::Done;
-    }
+    if (!testOnly_ && !OpenOutput(index, entry, link, location, targetName, temp))
+        return TStep::Done;
 
+    std::string linkText;
+    TExpanded expanded =
+        ExpandData(entry, dataOffset, dataSize, entry.Encrypted() ? &keys : nullptr,
+                   temp ? &*temp : nullptr, targetName, link ? &linkText : nullptr);
+    if (expanded.Good && link)
+        return PlaceLink(index, entry, target.Folders, location, targetName, linkText);
+    currentMtime_ = EntryMtime(entry, extendedMtime);
+    return Verified(index, entry, temp, location, targetName, expanded.Crc, expanded.Good,
+                    expanded.Damage);
+}
+
+bool TExtractRun::OpenOutput(int index, const TZipHeaderInfo& entry, bool link, TLocation& location,
+                             std::string& targetName, std::optional<TTempTarget>& temp) {
+    if (!MayOverwrite(index, entry, location, targetName)) return false;
+    if (!link) {
+        temp = CreateTarget(index, entry, location, targetName);
+        return temp.has_value();
+    }
+    std::string blocked = TargetBlocked(location);
+    if (!blocked.empty()) Skip(srCreateError, targetName, index, blocked, entry.UncompressedSize);
+    return blocked.empty();
+}
+
+TExtractRun::TExpanded TExtractRun::ExpandData(const TZipHeaderInfo& entry, int64_t dataOffset,
+                                               int64_t dataSize, CipherKeys* keys,
+                                               TTempTarget* temp, const std::string& targetName,
+                                               std::string* linkText) {
     engine_.ZipStream->Seek(dataOffset, soBeginning);
     TStream* stream = engine_.ZipStream.get();
     TArchiveSource source(engine_, stream, [&] {
@@ -419,14 +504,13 @@ TExtractRun::TStep TExtractRun::ExtractEntry(int index) {
         stream = engine_.ZipStream.get();
         return true;
     });
-    TEntrySink sink(*this, entry, temp ? &*temp : nullptr, targetName);
+    TEntrySink sink(*this, entry, temp, targetName, linkText);
     ExpandEntry expandEntry{entry.Method, entry.Flags, uint64_t(dataSize),
                             uint64_t(entry.UncompressedSize)};
     std::string damage;
     bool failed = false;
     try {
-        ExpandResult result =
-            expander_.Expand(expandEntry, source, sink, entry.Encrypted() ? &keys : nullptr);
+        ExpandResult result = expander_.Expand(expandEntry, source, sink, keys);
         if (result.Status == ExpandStatus::PrematureEnd) {
             // Only Deflate keeps going past a cut archive; the others end the run.
             if (entry.Method != kMethodDeflated)
@@ -445,7 +529,27 @@ TExtractRun::TStep TExtractRun::ExtractEntry(int index) {
         damage = sink.Written() == entry.UncompressedSize
                      ? "CRC mismatch"
                      : "the data expands to fewer bytes than recorded";
-    return Verified(index, entry, temp, location, targetName, sink.Crc(), good, damage);
+    return {good, sink.Crc(), damage};
+}
+
+TExtractRun::TStep TExtractRun::PlaceLink(int index, const TZipHeaderInfo& entry,
+                                          const std::vector<std::string>& folders,
+                                          const TLocation& location, const std::string& targetName,
+                                          const std::string& linkText) {
+    std::string problem = LinkTargetProblem(folders, linkText);
+    if (!problem.empty()) {
+        Skip(srUnsafeName, entry.FullName(), index, problem, 0);
+        return TStep::Done;
+    }
+    try {
+        PlaceSymlinkAt(location.Folder, ".", location.Leaf, linkText);
+    } catch (const EFileError& e) {
+        Skip(srCreateError, targetName, index, std::strerror(e.error()), 0);
+        return TStep::Done;
+    }
+    if (engine_.OnEndUnZip) engine_.OnEndUnZip(engine_, index, targetName);
+    ++count_;
+    return TStep::Done;
 }
 
 TExtractRun::TStep TExtractRun::Verified(int index, const TZipHeaderInfo& entry,
@@ -454,14 +558,15 @@ TExtractRun::TStep TExtractRun::Verified(int index, const TZipHeaderInfo& entry,
                                          uint32_t crc, bool good, const std::string& damage) {
     if (good) {
         if (temp) {
-            std::optional<std::time_t> mtime = DosDateTimeToTime(entry.DosDateTime);
+            // Nothing becomes writable by everyone from stored bits.
             mode_t mode =
                 engine_.RetainAttributes
-                    ? RestoredMode(entry.VersionMadeBy, entry.ExternalAttributes, createdMode_)
+                    ? RestoredMode(entry.VersionMadeBy, entry.ExternalAttributes, createdMode_) &
+                          ~(umask_ | S_IWOTH)
                     : createdMode_;
             std::string error;
-            if (!temp->Commit(location.Leaf, mtime ? std::optional<int64_t>(*mtime) : std::nullopt,
-                              mode, engine_.FlushFilesOnClose, error)) {
+            if (!temp->Commit(location.Leaf, currentMtime_, mode, engine_.FlushFilesOnClose,
+                              error)) {
                 Skip(srCreateError, targetName, index, error, 0);
                 return TStep::Done;
             }

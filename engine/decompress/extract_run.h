@@ -46,8 +46,34 @@ class TExtractRun {
     bool ExtractFolderEntry(int index);
     bool LocateTarget(const TEntryTarget& target, const std::string& targetName, bool renamed,
                       TLocation& location, std::string& error);
+    // Also the modification time of the local extended-timestamp field, when there is one.
     bool ReadLocalHeader(const TZipHeaderInfo& entry, int64_t& dataOffset, uint32_t& localDosTime,
-                         std::string& error);
+                         std::optional<int64_t>& extendedMtime, std::string& error);
+    // A folder entry such as "/" or "./" that names the target folder itself: nothing to do.
+    bool NamesTargetFolderItself(const TZipHeaderInfo& entry) const;
+    // The time to give what an entry becomes: the extended one, else the DOS one.
+    std::optional<int64_t> EntryMtime(const TZipHeaderInfo& entry,
+                                      std::optional<int64_t> extended) const;
+    void RestoreFolderTimes();
+    // Why the target cannot be replaced (a folder, a read-only file), or empty.
+    std::string TargetBlocked(const TLocation& location) const;
+    // A link entry's data, when its target is safe (see LinkTargetProblem), becomes a link.
+    TStep PlaceLink(int index, const TZipHeaderInfo& entry, const std::vector<std::string>& folders,
+                    const TLocation& location, const std::string& targetName,
+                    const std::string& linkText);
+    // After the overwrite decision: the temporary file of a file entry, or for a link only the
+    // check that the target may be replaced. False when the entry was skipped.
+    bool OpenOutput(int index, const TZipHeaderInfo& entry, bool link, TLocation& location,
+                    std::string& targetName, std::optional<TTempTarget>& temp);
+    struct TExpanded {
+        bool Good = false;
+        uint32_t Crc = 0;
+        std::string Damage;
+    };
+    // Expands the entry's data into temp (or linkText, or nowhere when testing) and checks it.
+    TExpanded ExpandData(const TZipHeaderInfo& entry, int64_t dataOffset, int64_t dataSize,
+                         CipherKeys* keys, TTempTarget* temp, const std::string& targetName,
+                         std::string* linkText);
     bool PasswordAccepted(int index, const TZipHeaderInfo& entry, uint32_t localDosTime,
                           const std::array<uint8_t, kEncryptionHeaderSize>& header,
                           CipherKeys& keys);
@@ -70,7 +96,11 @@ class TExtractRun {
     std::vector<std::string> cachedFolders_;
     TUniqueFd cachedFolder_;
     Expander expander_;
+    mode_t umask_ = 022;
     mode_t createdMode_ = 0644;
+    std::optional<int64_t> currentMtime_;  // of the entry being extracted
+    // The stored times of the folder entries extracted, set at the end of the run.
+    std::vector<std::pair<std::vector<std::string>, int64_t>> folderTimes_;
     int count_ = 0;
     int64_t total_ = 0;
     int64_t done_ = 0;

@@ -1,7 +1,6 @@
 #include "engine/decompress/extract_target.h"
 
 #include <fcntl.h>
-#include <sys/random.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -42,21 +41,6 @@ TUniqueFd OpenOrMakeFolderAt(int dirFd, const std::string& name, bool create, st
             error = "cannot open folder \"" + name + "\": " + ErrnoText(err);
     }
     return TUniqueFd(fd);
-}
-
-std::string RandomSuffix() {
-    static constexpr char kChars[] = "abcdefghijklmnopqrstuvwxyz0123456789";
-    unsigned char bytes[8];
-    size_t got = 0;
-    while (got < sizeof bytes) {
-        ssize_t n = ::getrandom(bytes + got, sizeof bytes - got, 0);
-        if (n < 0 && errno == EINTR) continue;
-        if (n < 0) throw EBrxError("cannot draw random bytes: " + ErrnoText(errno));
-        got += size_t(n);
-    }
-    std::string suffix;
-    for (unsigned char b : bytes) suffix += kChars[b % (sizeof kChars - 1)];
-    return suffix;
 }
 
 }  // namespace
@@ -138,47 +122,23 @@ std::optional<struct stat> ProbeTarget(int dirFd, const std::string& name) {
 }
 
 std::optional<TTempTarget> TTempTarget::Create(int dirFd, std::string& error) {
-    for (int attempt = 0; attempt < 100; ++attempt) {
-        std::string name = "qvZ" + RandomSuffix();
-        int fd = ::openat(dirFd, name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC,
-                          0600);
-        if (fd >= 0) return TTempTarget(dirFd, TUniqueFd(fd), std::move(name));
-        if (errno != EEXIST) {
-            error = ErrnoText(errno);
-            return std::nullopt;
-        }
+    try {
+        return TTempTarget(PendingFile::CreateAt(dirFd, "."));
+    } catch (const EFileError& e) {
+        error = ErrnoText(e.error());
+        return std::nullopt;
     }
-    error = "no free temporary name";
-    return std::nullopt;
 }
 
-TTempTarget::TTempTarget(TTempTarget&& other) noexcept
-    : dirFd_(other.dirFd_),
-      fd_(std::move(other.fd_)),
-      tempName_(std::move(other.tempName_)),
-      done_(other.done_) {
-    other.done_ = true;
-}
-
-TTempTarget& TTempTarget::operator=(TTempTarget&& other) noexcept {
-    if (this != &other) {
-        Discard();
-        dirFd_ = other.dirFd_;
-        fd_ = std::move(other.fd_);
-        tempName_ = std::move(other.tempName_);
-        done_ = other.done_;
-        other.done_ = true;
-    }
-    return *this;
-}
-
-TTempTarget::~TTempTarget() {
-    Discard();
+std::string TTempTarget::TempName() const {
+    std::string path = pending_.tempPath();
+    return path.substr(path.find_last_of('/') + 1);
 }
 
 bool TTempTarget::Write(const uint8_t* data, size_t size) {
+    int fd = Fd();
     while (size > 0) {
-        ssize_t n = ::write(fd_.Get(), data, size);
+        ssize_t n = ::write(fd, data, size);
         if (n < 0 && errno == EINTR) continue;
         if (n <= 0) {
             if (n == 0) errno = ENOSPC;
@@ -192,32 +152,34 @@ bool TTempTarget::Write(const uint8_t* data, size_t size) {
 
 bool TTempTarget::Commit(const std::string& targetName, std::optional<int64_t> mtime, mode_t mode,
                          bool flush, std::string& error) {
-    bool ok = ::fchmod(fd_.Get(), mode & 0777) == 0;
+    int fd = Fd();
+    bool ok = ::fchmod(fd, mode & 0777) == 0;
     if (ok && mtime) {
         struct timespec times[2];
         times[0].tv_sec = 0;
         times[0].tv_nsec = UTIME_OMIT;
         times[1].tv_sec = time_t(*mtime);
         times[1].tv_nsec = 0;
-        ok = ::futimens(fd_.Get(), times) == 0;
+        ok = ::futimens(fd, times) == 0;
     }
-    if (ok && flush) ok = ::fsync(fd_.Get()) == 0;
-    if (ok) ok = ::close(fd_.Release()) == 0;
-    if (ok) ok = ::renameat(dirFd_, tempName_.c_str(), dirFd_, targetName.c_str()) == 0;
+    if (ok && flush) ok = ::fsync(fd) == 0;
     if (!ok) {
         error = ErrnoText(errno);
         Discard();
         return false;
     }
-    done_ = true;
+    try {
+        pending_.linkAs(targetName);
+    } catch (const EFileError& e) {
+        error = ErrnoText(e.error());
+        return false;
+    }
+    pending_.discard();  // closes; the file now has its name
     return true;
 }
 
 void TTempTarget::Discard() {
-    if (done_) return;
-    fd_.Reset();
-    ::unlinkat(dirFd_, tempName_.c_str(), 0);
-    done_ = true;
+    pending_.discard();
 }
 
 }  // namespace brx

@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/tempfile.h"
+
 namespace brx {
 
 // An owned file descriptor.
@@ -59,38 +61,31 @@ std::optional<TUniqueFd> OpenTrustedFolder(const std::string& path, bool create,
 // What is at a name in a folder, without following a symbolic link.
 std::optional<struct stat> ProbeTarget(int dirFd, const std::string& name);
 
-// A new file written under a temporary name beside its target. Commit renames it over the target;
-// anything else (Discard, destruction) removes it, so the old target stays untouched.
+// A new file written beside its target without a name (or under a temporary "qvZ" name where the
+// file system has no unnamed files). Commit puts it over the target; anything else (Discard,
+// destruction) leaves nothing of it, so the old target stays untouched.
 class TTempTarget {
   public:
-    // Creates "qvZ..." in dirFd with O_EXCL|O_NOFOLLOW, mode 0600. Empty result, error set, on
-    // failure.
+    // Creates the file in dirFd, mode 0600. Empty result, error set, on failure.
     static std::optional<TTempTarget> Create(int dirFd, std::string& error);
 
-    TTempTarget(TTempTarget&& other) noexcept;
-    TTempTarget& operator=(TTempTarget&& other) noexcept;
-    ~TTempTarget();
-
-    int Fd() const { return fd_.Get(); }
-    const std::string& TempName() const { return tempName_; }
+    int Fd() { return pending_.file().fd(); }
+    // The temporary name; empty while the file has none.
+    std::string TempName() const;
 
     // Writes all bytes; false (errno set) when the file system takes fewer.
     bool Write(const uint8_t* data, size_t size);
     // Sets the modification time (seconds since the epoch; none leaves it) and the mode, flushes
-    // to disk when asked, closes and renames over targetName. False with error set on failure,
+    // to disk when asked and puts the file over targetName. False with error set on failure,
     // the temporary file then removed.
     bool Commit(const std::string& targetName, std::optional<int64_t> mtime, mode_t mode,
                 bool flush, std::string& error);
     void Discard();
 
   private:
-    TTempTarget(int dirFd, TUniqueFd fd, std::string tempName)
-        : dirFd_(dirFd), fd_(std::move(fd)), tempName_(std::move(tempName)) {}
+    explicit TTempTarget(PendingFile pending) : pending_(std::move(pending)) {}
 
-    int dirFd_;
-    TUniqueFd fd_;
-    std::string tempName_;
-    bool done_ = false;
+    PendingFile pending_;
 };
 
 }  // namespace brx

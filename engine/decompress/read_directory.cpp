@@ -49,6 +49,46 @@ bool IsZip64EndRecord(TStream& stream, const TEndCentral& end) {
                                         uint32_t(sig[3]) << 24) == kZip64LocatorSignature;
 }
 
+uint32_t Le32At(TStream& stream, int64_t at, int64_t plus = 0) {
+    uint8_t b[4];
+    if (at + plus < 0) return 0;
+    stream.Seek(at + plus, soBeginning);
+    if (stream.Read(b, 4) != 4) return 0;
+    return uint32_t(b[0]) | uint32_t(b[1]) << 8 | uint32_t(b[2]) << 16 | uint32_t(b[3]) << 24;
+}
+
+// The bytes put in front of an archive without adjusting its offsets (a self-extractor stub
+// prepended by hand): its directory then ends right before the end record instead of lying
+// where the end record says, and its first record's local header lies as far behind.
+int64_t PrependedBytes(TStream& stream, const TEndCentral& end) {
+    if (end.DiskNumber != 0 || end.CentralDirSize == 0) return 0;
+    int64_t at = end.CommentOffset - kEndCentralFixedSize - end.CentralDirSize;
+    if (at <= end.CentralDirOffset ||
+        Le32At(stream, end.CentralDirOffset) == kCentralHeaderSignature ||
+        Le32At(stream, at) != kCentralHeaderSignature)
+        return 0;
+    int64_t shift = at - end.CentralDirOffset;
+    return Le32At(stream, Le32At(stream, at, 42), shift) == kLocalHeaderSignature ? shift : 0;
+}
+
+// Moves the stream to the next central record signature after its position; false at the end.
+bool SeekNextCentralRecord(TStream& stream) {
+    int64_t from = stream.Position() + 1;
+    uint8_t block[4096];
+    for (;;) {
+        stream.Seek(from, soBeginning);
+        size_t n = stream.Read(block, sizeof block);
+        if (n < 4) return false;
+        for (size_t i = 0; i + 4 <= n; ++i) {
+            if (block[i] == 'P' && block[i + 1] == 'K' && block[i + 2] == 1 && block[i + 3] == 2) {
+                stream.Seek(from + int64_t(i), soBeginning);
+                return true;
+            }
+        }
+        from += int64_t(n) - 3;
+    }
+}
+
 }  // namespace
 
 void TqvDeCompress::OpenArchive() {
@@ -118,6 +158,7 @@ void TqvDeCompress::ReadDirectory(TStream& Stream) {
     EndCentral.Clear();
     RebuiltFromLocal = false;
     scannedLocal_ = false;
+    prependedBytes_ = 0;
     status_ = TArchiveStatus::Ok;
     statusMessage_.clear();
 
@@ -171,6 +212,8 @@ void TqvDeCompress::ReadDirectory(TStream& Stream) {
                 OpenVolume(EndCentral.CentralDirDisk + 1);
                 stream = ZipStream.get();
             }
+            prependedBytes_ = PrependedBytes(*stream, EndCentral);
+            EndCentral.CentralDirOffset += prependedBytes_;
             stream->Seek(EndCentral.CentralDirOffset, soBeginning);
         }
     } else {
@@ -255,19 +298,27 @@ bool TqvDeCompress::ReadCentralRecords(TStream*& stream, bool useZfc) {
                 // The 16-bit count saturates (or wraps) past 65,535 entries, or is damaged:
                 // records that follow the counted ones belong to the directory as well.
                 bool sizeSaysMore = bytes < EndCentral.CentralDirSize;
-                if (RebuiltFromLocal ||
-                    !rec->ReadCentralHeader(stream, sizeSaysMore ? next : TNextVolume()))
-                    break;
-                ok = true;
+                ok = rec->ReadCentralHeader(stream, sizeSaysMore ? next : TNextVolume());
+                if (!ok && !RebuiltFromLocal) break;
             } else {
                 ok = rec->ReadCentralHeader(stream, next);
             }
             if (!ok && previous && previous->ExtraFieldLength != 0) {
                 // The previous record may have announced an extra field it does not have.
-                stream->Seek(-int64_t(previous->ExtraFieldLength), soCurrent);
-                previous->ExtraFieldLength = 0;
+                const int64_t announced = previous->ExtraFieldLength;
+                stream->Seek(-announced, soCurrent);
                 ok = rec->ReadCentralHeader(stream, next);
-                if (ok) MarkDamaged("a central record announces a wrong extra field length");
+                if (ok) {
+                    previous->ExtraFieldLength = 0;
+                    MarkDamaged("a central record announces a wrong extra field length");
+                } else {
+                    stream->Seek(announced, soCurrent);
+                }
+            }
+            if (!ok && RebuiltFromLocal && SeekNextCentralRecord(*stream)) {
+                // After a rebuild every record that still reads completes its entry.
+                previous = nullptr;
+                continue;
             }
             if (!ok) {
                 unreadable = true;
@@ -285,6 +336,9 @@ bool TqvDeCompress::ReadCentralRecords(TStream*& stream, bool useZfc) {
             bytes += rec->CentralHeaderSize();
             if (RebuiltFromLocal) {
                 previous = MergeRebuiltEntry(*rec);
+                // A record misread from a damaged length may hide the next one: look again.
+                if (!previous) stream->Seek(rec->CentralHeaderOffset, soBeginning);
+                if (!previous && !SeekNextCentralRecord(*stream)) break;
             } else {
                 previous = rec.get();
                 records.push_back(std::move(rec));
@@ -296,6 +350,7 @@ bool TqvDeCompress::ReadCentralRecords(TStream*& stream, bool useZfc) {
             unreadable = DirectoryCutShort(*stream, records.empty());
         if (!unreadable) {
             int64_t count = int64_t(records.size());
+            for (auto& r : records) r->LocalHeaderOffset += prependedBytes_;
             AddRecords(records);
             CheckAgainstEndRecord(count, bytes, useZfc);
             return true;
@@ -323,6 +378,9 @@ TZipHeaderInfo* TqvDeCompress::MergeRebuiltEntry(const TZipHeaderInfo& Record) {
     int32_t pos;
     if (!Entries->Search(&Record, pos)) return nullptr;
     TZipHeaderInfo* entry = Entries->Entry(pos);
+    // A record damaged in its name or lengths is not the entry's.
+    if (entry->StoredName() != Record.StoredName() || entry->CentralHeaderOffset != 0)
+        return nullptr;
     int64_t own = entry->LocalHeaderOffset;
     entry->Assign(Record);
     entry->LocalHeaderOffset = own;

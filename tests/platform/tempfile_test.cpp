@@ -1,9 +1,11 @@
 // Temporary names: prefix, folder, modes, uniqueness and the choice of folder.
 #include "platform/tempfile.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <set>
 
@@ -46,6 +48,89 @@ TEST(TempFile, ConfiguredFolderOnlyWhenItExists) {
     EXPECT_EQ(ResolveTempFolder(""), system);
     File(dir / "file", FileMode::Create);
     EXPECT_EQ(ResolveTempFolder(dir / "file"), system);
+}
+
+std::vector<std::string> Names(const std::string& folder) {
+    std::vector<std::string> names;
+    for (const auto& e : fs::directory_iterator(folder)) names.push_back(e.path().filename());
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+std::string Read(const std::string& path) {
+    File f(path, FileMode::Read);
+    std::string text(f.size(), '\0');
+    text.resize(f.read(text.data(), text.size()));
+    return text;
+}
+
+// Both forms behave alike; only the unnamed one is invisible while it is written.
+TEST(PendingFile, PlacedOnlyWhenCompleteInBothForms) {
+    for (bool unnamed : {true, false}) {
+        SCOPED_TRACE(unnamed ? "unnamed" : "named");
+        TestDir dir;
+        File(dir / "old", FileMode::Create).write("old", 3);
+        fs::create_symlink("old", dir / "link");
+        for (const std::string target : {"new", "old", "link"}) {
+            const std::vector<std::string> before = Names(dir.path());
+            PendingFile pending = PendingFile::Create(dir.path(), "", unnamed);
+            EXPECT_EQ(pending.unnamed(), unnamed);
+            pending.file().write("fresh", 5);
+            std::vector<std::string> during = Names(dir.path());
+            if (unnamed) {
+                EXPECT_TRUE(pending.tempPath().empty());
+            } else {
+                EXPECT_EQ(fs::path(pending.tempPath()).filename().string().rfind("qvZ", 0), 0u);
+                during.erase(std::find(during.begin(), during.end(),
+                                       fs::path(pending.tempPath()).filename().string()));
+            }
+            EXPECT_EQ(during, before) << target;
+            pending.linkAs(target);
+            EXPECT_EQ(Read(dir / target), "fresh") << target;
+            EXPECT_EQ(StatFile(dir / target, true).mode & 0777, 0600u) << target;
+        }
+        // the link itself was replaced, not the file it named
+        EXPECT_FALSE(fs::is_symlink(dir / "link"));
+        EXPECT_EQ(Names(dir.path()), (std::vector<std::string>{"link", "new", "old"}));
+    }
+}
+
+TEST(PendingFile, DiscardAndDestructionLeaveNothing) {
+    for (bool unnamed : {true, false}) {
+        TestDir dir;
+        {
+            PendingFile a = PendingFile::Create(dir.path(), "", unnamed);
+            a.file().write("a", 1);
+            PendingFile b = PendingFile::Create(dir.path(), "", unnamed);
+            b.discard();
+            PendingFile moved = std::move(a);
+        }
+        EXPECT_TRUE(Names(dir.path()).empty()) << unnamed;
+    }
+}
+
+TEST(PendingFile, TheWriterMayCloseItsOwnDescriptorFirst) {
+    TestDir dir;
+    PendingFile pending = PendingFile::Create(dir.path());
+    {
+        File writer = pending.duplicate();
+        writer.write("via the copy", 12);
+        writer.sync();
+    }
+    pending.linkAs("out");
+    pending.syncFolder();
+    EXPECT_EQ(Read(dir / "out"), "via the copy");
+}
+
+TEST(PendingFile, SymlinkPlacedOverWhateverIsThere) {
+    TestDir dir;
+    File(dir / "file", FileMode::Create).write("x", 1);
+    File folder(dir.path(), O_RDONLY | O_DIRECTORY, 0);
+    PlaceSymlinkAt(folder.fd(), dir.path(), "file", "target/text");
+    PlaceSymlinkAt(folder.fd(), dir.path(), "fresh", "../up");
+    EXPECT_EQ(fs::read_symlink(dir / "file"), "target/text");
+    EXPECT_EQ(fs::read_symlink(dir / "fresh"), "../up");
+    EXPECT_EQ(Names(dir.path()), (std::vector<std::string>{"file", "fresh"}));
 }
 
 }  // namespace

@@ -67,8 +67,10 @@ INSTANTIATE_TEST_SUITE_P(
                         {"docs/readme.txt", "docs/a.tmp", "b.tmp", "keep.txt", "docs/sub/c.TMP"}},
                     DeleteCase{{"docs/*"}, 3, {"readme.txt", "b.tmp", "keep.txt"}},
                     DeleteCase{{"*.tmp", "keep.txt"}, 4, {"readme.txt", "docs/readme.txt"}},
-                    // names without wildcards are exact
-                    DeleteCase{{"DOCS/README.TXT"}, 0, kNames},
+                    // plain names ignore letter case too
+                    DeleteCase{{"DOCS/README.TXT"},
+                               1,
+                               {"readme.txt", "docs/a.tmp", "b.tmp", "keep.txt", "docs/sub/c.TMP"}},
                     DeleteCase{{"nothing*"}, 0, kNames}));
 
 TEST_F(WriterTest, SkippingADeletionKeepsThatEntryAndEndsThePattern) {

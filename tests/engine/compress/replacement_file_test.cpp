@@ -30,12 +30,13 @@ TEST(ReplacementFile, CommitReplacesAndKeepsThePermissionsOfTheOldFile) {
     ::chmod(target.c_str(), 0640);
     {
         TReplacementFile out(target);
-        EXPECT_EQ(FolderOf(out.TempName()), dir.path());
-        EXPECT_EQ(std::filesystem::path(out.TempName()).filename().string().substr(0, 3), "qvZ");
         File f = out.TakeFile();
         f.write("new content", 11);
         f.close();
         EXPECT_EQ(ReadFile(target), "old");  // nothing changes before Commit
+        // The new file has no name yet: a process killed now leaves nothing.
+        EXPECT_EQ(out.TempName(), "");
+        EXPECT_EQ(ListFolder(dir.path()), std::vector<std::string>{"a.zip"});
         out.Commit();
     }
     EXPECT_EQ(ReadFile(target), "new content");

@@ -83,7 +83,10 @@ TEST_F(TargetFolderTest, DiscardLeavesTheOldFileAndNoTemporary) {
         ASSERT_TRUE(temp);
         const uint8_t data[] = {'x'};
         ASSERT_TRUE(temp->Write(data, 1));
-        EXPECT_TRUE(fs::exists(root_ / "out" / temp->TempName()));
+        // unnamed while being written: a killed process leaves nothing
+        EXPECT_EQ(temp->TempName(), "");
+        EXPECT_EQ(std::distance(fs::directory_iterator(root_ / "out"), fs::directory_iterator()),
+                  1);
     }  // destroyed without Commit
     EXPECT_EQ(Slurp(root_ / "out" / "f.txt"), "old");
     EXPECT_EQ(std::distance(fs::directory_iterator(root_ / "out"), fs::directory_iterator()), 1);

@@ -491,7 +491,8 @@ TEST(DirectoryReader, EndRecordThatDisagreesWithTheDirectoryHidesNoEntry) {
         {"stub, offsets adjusted", adjusted, ok, false, ""},
         {"stub, offsets adjusted, counts 0", counts(adjusted, 0, 0), damaged, false,
          "counts 0 entries"},
-        {"stub, offsets not adjusted", std::string(5000, 'M') + made, damaged, true, kRebuilt},
+        // the directory found where it ends, right before the end record: no damage
+        {"stub, offsets not adjusted", std::string(5000, 'M') + made, ok, false, ""},
     };
     const std::vector<std::string> all = {"f1.txt", "f2.txt", "f3.txt"};
     std::vector<std::string> paths;

@@ -241,7 +241,7 @@ with open('python.zip', 'wb') as f, zipfile.ZipFile(Unseekable(f), 'w', zipfile.
     struct Case {
         const char* archive;
         std::string command;
-        bool rebuilt;  // the stub shifts offsets the end record does not know of
+        bool rebuilt;
     };
     const Case cases[] = {
         {"zip-pipe.zip", "zip -q - " + files + " | cat > zip-pipe.zip", false},
@@ -258,7 +258,8 @@ with open('python.zip', 'wb') as f, zipfile.ZipFile(Unseekable(f), 'w', zipfile.
              "cat plain.zip >> stub-adjusted.zip && zip -q -A stub-adjusted.zip",
          false},
         {"stub.zip",
-         "head -c 3000 noise.bin > stub.zip && zip -q - " + files + " | cat >> stub.zip", true},
+         "head -c 3000 noise.bin > stub.zip && zip -q - " + files + " | cat >> stub.zip",
+         false},  // offsets the end record does not know of are no damage
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.archive);

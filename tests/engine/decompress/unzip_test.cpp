@@ -602,7 +602,7 @@ TEST_F(UnZipTest, SkippingEveryEntryAtStartExtractsNothingAndReportsNothing) {
     e.DoAll = true;
     e.RecreateDirs = false;
     e.OnStartUnZip = [](TqvDeCompress&, int, std::string&, bool& skip) { skip = true; };
-    EXPECT_EQ(e.UnZip(), 1);  // the folder entry is visited, not started
+    EXPECT_EQ(e.UnZip(), 0);  // without folders the folder entry is not even selected
     EXPECT_TRUE(log_.Skipped.empty());
     EXPECT_TRUE(TreeOf(out_).empty());
 }

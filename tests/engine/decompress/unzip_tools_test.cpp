@@ -105,13 +105,16 @@ TEST_P(ToolTest, ExtractsByteIdenticalWithTimesAndModes) {
     };
     e.UnZip();
     EXPECT_TRUE(problems.empty()) << ::testing::PrintToString(problems);
+    const mode_t umask = ::umask(0);
+    ::umask(umask);
     for (size_t i = 0; i < files.size(); ++i) {
         SCOPED_TRACE(files[i].name);
         fs::path got = out / files[i].name;
         ASSERT_TRUE(fs::is_regular_file(got));
         EXPECT_EQ(RunProgram({"cmp", (src / files[i].name).string(), got.string()}), 0);
         EXPECT_EQ(MtimeOf(got), SourceTime(int(i)));
-        EXPECT_EQ(ModeOf(got), files[i].mode);
+        // the stored mode, less the umask and never writable by others
+        EXPECT_EQ(ModeOf(got), files[i].mode & ~(umask | S_IWOTH));
     }
 }
 
