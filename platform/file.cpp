@@ -22,6 +22,8 @@ int FlagsFor(FileMode mode) {
     switch (mode) {
         case FileMode::Read:
             return O_RDONLY;
+        case FileMode::ReadNonBlocking:
+            return O_RDONLY | O_NONBLOCK;
         case FileMode::ReadWrite:
             return O_RDWR;
         case FileMode::Create:
@@ -128,6 +130,12 @@ uint64_t File::size() const {
     struct stat st {};
     if (::fstat(fd_, &st) != 0) fail("cannot examine");
     return uint64_t(st.st_size);
+}
+
+FileStamp File::stamp() const {
+    struct stat st {};
+    if (::fstat(fd_, &st) != 0) fail("cannot examine");
+    return StampOf(st);
 }
 
 void File::truncate(uint64_t length) {

@@ -14,6 +14,7 @@ namespace brx {
 
 enum class FileMode {
     Read,             // existing file, read only
+    ReadNonBlocking,  // existing file, read only; opening never waits on a pipe or device
     ReadWrite,        // existing file, read and write
     Create,           // create or truncate, read and write
     CreateExclusive,  // create a new file; fails when the name exists (never follows a symlink)
@@ -21,6 +22,8 @@ enum class FileMode {
 };
 
 enum class LockKind { Shared, Exclusive };
+
+struct FileStamp;
 
 // An open file descriptor (always O_CLOEXEC), closed on destruction. Every failure throws
 // EFileError naming the file.
@@ -48,6 +51,7 @@ class File {
     int64_t seek(int64_t offset, int whence = SEEK_SET);
     int64_t position() const;
     uint64_t size() const;
+    FileStamp stamp() const;  // of the open file itself, whatever its name points to now
     void truncate(uint64_t length);
     void setMode(mode_t perms);  // permission bits, like chmod
 

@@ -1,7 +1,5 @@
 // Rewriting an archive: every old entry, in physical order, is kept (copied as it is), replaced
 // by its file, or deleted.
-#include <sys/stat.h>
-
 #include <algorithm>
 
 #include "engine/compress/compress_errors.h"
@@ -10,6 +8,7 @@
 #include "engine/stream/wildcard.h"
 #include "platform/attributes.h"
 #include "platform/dostime.h"
+#include "platform/file.h"
 
 namespace brx {
 namespace {
@@ -28,11 +27,10 @@ void PutLe32(uint8_t* p, uint32_t v) {
 
 // The file's modification time as a DOS date-time, the entry's unit of comparison.
 uint32_t SourceDosTime(const std::string& name) {
-    struct stat st {};
     std::string path =
         name.size() > 1 && name.back() == '/' ? name.substr(0, name.size() - 1) : name;
-    if (::stat(path.c_str(), &st) != 0) return 0;
-    return NsToDosDateTime(int64_t(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec);
+    std::optional<FileStamp> st = TryStatFile(path);
+    return st ? NsToDosDateTime(st->mtimeNs) : 0;
 }
 
 // The CRC-32 and size of a file as it is now; nothing when it cannot be read.
@@ -69,10 +67,9 @@ void TUpdateRun::OpenOldArchive() {
     if (!handle.tryLock(LockKind::Exclusive))
         throw EUpdateRefused("\"" + ArchiveName + "\" is in use by another program");
     // Another writer may have replaced the file between our opening and locking it.
-    struct stat open {
-    }, named{};
-    if (::fstat(handle.fd(), &open) != 0 || ::stat(ArchiveName.c_str(), &named) != 0 ||
-        open.st_ino != named.st_ino || open.st_dev != named.st_dev)
+    FileStamp open = handle.stamp();
+    std::optional<FileStamp> named = TryStatFile(ArchiveName);
+    if (!named || open.inode != named->inode || open.device != named->device)
         throw EUpdateRefused("\"" + ArchiveName + "\" was replaced while it was being opened");
     RewritesExisting = true;
 }

@@ -60,7 +60,7 @@ std::string LastSpannedVolume(TVolumeProvider& provider, const std::string& name
 }
 
 TFolderVolumeProvider::TFolderVolumeProvider(std::string root, uint64_t capacity)
-    : root_(std::move(root)), capacity_(capacity) {}
+    : root_(root.empty() ? std::string(".") : std::move(root)), capacity_(capacity) {}
 
 std::string TFolderVolumeProvider::DiskFolder(int disk) const {
     return root_ + "/disk" + std::to_string(disk);
