@@ -5,10 +5,10 @@
 
 #include <cstdio>
 #include <filesystem>
-#include <fstream>
 #include <string>
 
 #include "cli/commands.h"
+#include "cli/password_file.h"
 #include "cli/printable.h"
 #include "cli/terminal.h"
 #include "cli/write_options.h"
@@ -37,15 +37,10 @@ void PrintAddUsage(std::FILE* out) {
         "  Exit status: 0 success, 1 failure, 2 wrong usage.\n");
 }
 
-// The first line of the file, without its line end.
-std::string ReadPasswordFile(const std::string& name) {
-    std::ifstream in(name, std::ios::binary);
-    if (!in) throw EBrxError("cannot read the password file \"" + name + "\"");
-    std::string line;
-    std::getline(in, line);
-    if (!line.empty() && line.back() == '\r') line.pop_back();
-    if (line.empty()) throw EBrxError("the password file \"" + name + "\" holds no password");
-    return line;
+std::string PasswordFromFile(const std::string& path) {
+    std::string password, error;
+    if (!ReadPasswordFile(path, password, error)) throw EBrxError(error);
+    return password;
 }
 
 // PATHs as the engine's file list: absolute, a folder as a folder entry (and its contents
@@ -92,7 +87,7 @@ void Configure(TqvCompress& z, const AddOptions& o) {
     z.Dispose = o.move;
     z.DoProcessMessages = false;
     z.IncompleteZipMode = izAssumeBad;  // a damaged archive is refused as damaged, not unknown
-    if (!o.passwordFile.empty()) z.Password = ReadPasswordFile(o.passwordFile);
+    if (!o.passwordFile.empty()) z.Password = PasswordFromFile(o.passwordFile);
     if (o.splitSize) {
         z.SetMultiMode(mmBlocks);
         z.MultiZipInfo.FirstBlockSize = z.MultiZipInfo.BlockSize = int64_t(o.splitSize);
@@ -104,7 +99,7 @@ void Configure(TqvCompress& z, const AddOptions& o) {
 
 int RunAdd(std::span<char*> args) {
     AddOptions o;
-    if (auto status = ParseCommand("add", args, o, ParseAddOptions, PrintAddUsage)) return *status;
+    if (auto status = ParseAddOptions(args, o, PrintAddUsage)) return *status;
     ::signal(SIGXFSZ, SIG_IGN);  // a file size limit is a write error, not the end
     TProgressLine progress;
     int problems = 0;

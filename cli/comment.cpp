@@ -11,6 +11,7 @@
 #include "cli/printable.h"
 #include "cli/write_options.h"
 #include "engine/compress/qv_compress.h"
+#include "engine/records/zip_records.h"
 #include "platform/codepage.h"
 
 namespace brx::cli {
@@ -36,10 +37,7 @@ std::string ReadAll(const std::string& name) {
 // The index of the entry stored as `name`, or -1.
 int FindEntry(const TqvCompress& z, const std::string& name) {
     for (int i = 0; i < z.Count(); ++i) {
-        std::string full = z.Entry(i).FullName();
-        for (char& c : full)
-            if (c == '\\') c = '/';
-        if (full == name) return i;
+        if (WithSlashes(z.Entry(i).FullName()) == name) return i;
     }
     return -1;
 }
@@ -48,8 +46,7 @@ int FindEntry(const TqvCompress& z, const std::string& name) {
 
 int RunComment(std::span<char*> args) {
     CommentOptions o;
-    if (auto status = ParseCommand("comment", args, o, ParseCommentOptions, PrintCommentUsage))
-        return *status;
+    if (auto status = ParseCommentOptions(args, o, PrintCommentUsage)) return *status;
     ::signal(SIGXFSZ, SIG_IGN);
     try {
         TqvCompress z;

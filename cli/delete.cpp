@@ -27,8 +27,7 @@ void PrintDeleteUsage(std::FILE* out) {
 
 int RunDelete(std::span<char*> args) {
     DeleteOptions o;
-    if (auto status = ParseCommand("delete", args, o, ParseDeleteOptions, PrintDeleteUsage))
-        return *status;
+    if (auto status = ParseDeleteOptions(args, o, PrintDeleteUsage)) return *status;
     ::signal(SIGXFSZ, SIG_IGN);
     try {
         TqvCompress z;

@@ -6,9 +6,11 @@
 
 #include "cli/commands.h"
 #include "cli/extract_options.h"
+#include "cli/password_file.h"
 #include "cli/printable.h"
 #include "cli/terminal.h"
 #include "engine/decompress/decompress.h"
+#include "engine/records/zip_records.h"
 
 namespace brx::cli {
 namespace {
@@ -63,10 +65,8 @@ TUZOverwriteMode ToOverwriteMode(TOverwriteChoice choice) {
 }
 
 // Stored names are kept with "\" in memory; people know them with "/".
-std::string Shown(std::string name) {
-    for (char& c : name)
-        if (c == '\\') c = '/';
-    return Printable(name);
+std::string Shown(const std::string& name) {
+    return Printable(WithSlashes(name));
 }
 
 class TExtractSession {
@@ -250,22 +250,20 @@ int TExtractSession::Run() {
     return failures_ == 0 ? 0 : 1;
 }
 
+void PrintHelp(std::FILE* out, bool extracting) {
+    std::fputs(extracting ? kExtractUsage : kTestUsage, out);
+    std::fputs(extracting ? kExtractHelp : kTestHelp, out);
+    std::fputs(kSelectionHelp, out);
+    std::fputs(kExitHelp, out);
+}
+
 int RunSession(std::span<char*> args, bool extracting) {
     TExtractOptions options;
-    std::string error;
-    const char* usage = extracting ? kExtractUsage : kTestUsage;
-    if (!ParseExtractOptions(args, extracting, options, error)) {
-        std::fprintf(stderr, "brx %s: %s\n%s", extracting ? "extract" : "test",
-                     Printable(error).c_str(), usage);
-        return 2;
-    }
-    if (options.Help) {
-        std::fputs(usage, stdout);
-        std::fputs(extracting ? kExtractHelp : kTestHelp, stdout);
-        std::fputs(kSelectionHelp, stdout);
-        std::fputs(kExitHelp, stdout);
-        return 0;
-    }
+    auto usage = [extracting](std::FILE* out) {
+        std::fputs(extracting ? kExtractUsage : kTestUsage, out);
+    };
+    auto help = [extracting](std::FILE* out) { PrintHelp(out, extracting); };
+    if (auto status = ParseExtractOptions(args, extracting, options, usage, help)) return *status;
     struct sigaction action = {}, oldInt, oldTerm;
     action.sa_handler = OnInterrupt;
     sigemptyset(&action.sa_mask);

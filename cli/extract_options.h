@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "cli/option_parser.h"
+
 namespace brx::cli {
 
 enum class TOverwriteChoice { Ask, Always, Never, Newer, Older };
@@ -18,16 +20,13 @@ struct TExtractOptions {
     std::string Root;  // --root: stored folder prefix to drop
     TOverwriteChoice Overwrite = TOverwriteChoice::Ask;
     std::optional<std::string> PasswordFile;
-    bool Help = false;
 };
 
 // extractCommand false accepts only what `brx test` takes (patterns and --password-file).
-// False with error set on wrong usage.
-bool ParseExtractOptions(std::span<char*> args, bool extractCommand, TExtractOptions& options,
-                         std::string& error);
-
-// The first line of a password file, without its line end. False with error set when the file
-// cannot be read.
-bool ReadPasswordFile(const std::string& path, std::string& password, std::string& error);
+// nullopt: valid, go on; else the exit status (after --help or wrong usage).
+std::optional<int> ParseExtractOptions(std::span<char*> args, bool extractCommand,
+                                       TExtractOptions& options,
+                                       const TOptionParser::TPrinter& usage,
+                                       const TOptionParser::TPrinter& help);
 
 }  // namespace brx::cli

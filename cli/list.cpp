@@ -5,8 +5,10 @@
 #include <string_view>
 
 #include "cli/commands.h"
+#include "cli/option_parser.h"
 #include "cli/printable.h"
 #include "engine/decompress/decompress.h"
+#include "engine/records/zip_records.h"
 #include "platform/attributes.h"
 #include "platform/codepage.h"
 #include "platform/dostime.h"
@@ -55,10 +57,7 @@ std::string StoredTextToUtf8(const std::string& bytes, uint16_t flags = 0, uint8
 }
 
 std::string SlashName(const TZipHeaderInfo& e) {
-    std::string name = e.FullName();
-    for (char& c : name)
-        if (c == '\\') c = '/';
-    return name;
+    return WithSlashes(e.FullName());
 }
 
 std::string DosDateText(uint32_t dos, char separator) {
@@ -137,13 +136,34 @@ class JsonOut {
         buf += '"';
         Raw(buf);
     }
-    void Key(std::string_view k) {
-        String(k);
-        Raw(": ");
+    // Objects: Open, then the fields (the separators are written for them), then Close.
+    void Open() {
+        Raw("{");
+        first_ = true;
+    }
+    void Close() { Raw("}"); }
+    void String(std::string_view key, std::string_view value) {
+        Key(key);
+        String(value);
+    }
+    void Number(std::string_view key, int64_t value) {
+        Key(key);
+        Number(value);
+    }
+    void Bool(std::string_view key, bool value) {
+        Key(key);
+        Bool(value);
     }
 
   private:
+    void Key(std::string_view k) {
+        if (!first_) Raw(", ");
+        first_ = false;
+        String(k);
+        Raw(": ");
+    }
     std::FILE* out_;
+    bool first_ = true;
 };
 
 struct Totals {
@@ -163,78 +183,41 @@ Totals Sum(const TqvDeCompress& zip) {
 
 void PrintJson(TqvDeCompress& zip, const std::string& path, const std::string& comment) {
     JsonOut j(stdout);
-    j.Raw("{");
-    j.Key("archive");
-    j.String(path);
-    j.Raw(", ");
-    j.Key("status");
-    j.String(StatusText(zip.ArchiveStatus()));
-    j.Raw(", ");
-    j.Key("rebuilt");
-    j.Bool(zip.IsRebuiltFromLocal());
-    j.Raw(", ");
-    j.Key("volumes");
-    j.Number(zip.Volumes());
-    j.Raw(", ");
-    j.Key("comment");
-    j.String(comment);
+    j.Open();
+    j.String("archive", path);
+    j.String("status", StatusText(zip.ArchiveStatus()));
+    j.Bool("rebuilt", zip.IsRebuiltFromLocal());
+    j.Number("volumes", zip.Volumes());
+    j.String("comment", comment);
     j.Raw(",\n \"entries\": [");
     for (int i = 0; i < zip.Count(); ++i) {
         const TZipHeaderInfo& e = zip.Entry(i);
         std::string fileComment = e.CommentLength ? zip.FileComment(i) : std::string();
-        j.Raw(i ? ",\n  {" : "\n  {");
-        j.Key("name");
-        j.String(SlashName(e));
-        j.Raw(", ");
-        j.Key("method");
-        j.Number(e.Method);
-        j.Raw(", ");
-        j.Key("flags");
-        j.Number(e.Flags);
-        j.Raw(", ");
-        j.Key("crc32");
-        j.Number(e.CRC32);
-        j.Raw(", ");
-        j.Key("compressed_size");
-        j.Number(e.CompressedSize);
-        j.Raw(", ");
-        j.Key("uncompressed_size");
-        j.Number(e.UncompressedSize);
-        j.Raw(", ");
-        j.Key("modified");
-        j.String(DosDateText(e.DosDateTime, 'T'));
-        j.Raw(", ");
-        j.Key("external_attributes");
-        j.Number(e.ExternalAttributes);
-        j.Raw(", ");
-        j.Key("encrypted");
-        j.Bool(e.Encrypted());
-        j.Raw(", ");
-        j.Key("disk");
-        j.Number(e.DiskNumberStart);
-        j.Raw(", ");
-        j.Key("offset");
-        j.Number(e.LocalHeaderOffset);
-        j.Raw(", ");
-        j.Key("comment");
-        j.String(StoredTextToUtf8(fileComment, e.Flags, e.HostSystem()));
-        j.Raw(", ");
-        j.Key("overlap");
-        j.String(zip.EntryOverlap(i));
-        j.Raw("}");
+        j.Raw(i ? ",\n  " : "\n  ");
+        j.Open();
+        j.String("name", SlashName(e));
+        j.Number("method", e.Method);
+        j.Number("flags", e.Flags);
+        j.Number("crc32", e.CRC32);
+        j.Number("compressed_size", e.CompressedSize);
+        j.Number("uncompressed_size", e.UncompressedSize);
+        j.String("modified", DosDateText(e.DosDateTime, 'T'));
+        j.Number("external_attributes", e.ExternalAttributes);
+        j.Bool("encrypted", e.Encrypted());
+        j.Number("disk", e.DiskNumberStart);
+        j.Number("offset", e.LocalHeaderOffset);
+        j.String("comment", StoredTextToUtf8(fileComment, e.Flags, e.HostSystem()));
+        j.String("overlap", zip.EntryOverlap(i));
+        j.Close();
     }
     Totals t = Sum(zip);
-    j.Raw(zip.Count() ? "\n ],\n" : "],\n");
-    j.Raw(" \"totals\": {");
-    j.Key("entries");
-    j.Number(t.entries);
-    j.Raw(", ");
-    j.Key("compressed_size");
-    j.Number(t.packed);
-    j.Raw(", ");
-    j.Key("uncompressed_size");
-    j.Number(t.unpacked);
-    j.Raw("}}\n");
+    j.Raw(zip.Count() ? "\n ],\n \"totals\": " : "],\n \"totals\": ");
+    j.Open();
+    j.Number("entries", t.entries);
+    j.Number("compressed_size", t.packed);
+    j.Number("uncompressed_size", t.unpacked);
+    j.Close();
+    j.Raw("}\n");
 }
 
 void PrintTable(TqvDeCompress& zip, const std::string& path, const std::string& comment) {
@@ -247,10 +230,7 @@ void PrintTable(TqvDeCompress& zip, const std::string& path, const std::string& 
                 "Ratio", "Attr", "CRC-32", "Enc", int(nameWidth), "Name", "Path");
     for (int i = 0; i < zip.Count(); ++i) {
         const TZipHeaderInfo& e = zip.Entry(i);
-        std::string dir = e.Directory();
-        for (char& c : dir)
-            if (c == '\\') c = '/';
-        dir = Printable(dir);
+        std::string dir = Printable(WithSlashes(e.Directory()));
         std::printf(
             "%s %12lld %12lld %4d%% %s %08x %-3s  %s  %s\n",
             DosDateText(e.DosDateTime, ' ').c_str(), static_cast<long long>(e.UncompressedSize),
@@ -265,55 +245,33 @@ void PrintTable(TqvDeCompress& zip, const std::string& path, const std::string& 
     if (!comment.empty()) std::printf("Comment:\n%s\n", PrintableText(comment).c_str());
 }
 
+std::string ApplySort(const std::string& value, TZipSortMode& sort) {
+    for (const SortName& s : kSortNames) {
+        if (value == s.name) {
+            sort = s.mode;
+            return {};
+        }
+    }
+    return "unknown sort order '" + value + "'";
+}
+
 }  // namespace
 
 int RunList(std::span<char*> args) {
-    std::string archive;
     TZipSortMode sort = ByNone;
     bool json = false;
-    for (size_t i = 0; i < args.size(); ++i) {
-        std::string_view a = args[i];
-        if (a == "--help" || a == "-h") {
-            PrintListUsage(stdout);
-            return 0;
-        }
-        if (a == "--json") {
-            json = true;
-        } else if (a == "--sort" || a.starts_with("--sort=")) {
-            std::string_view value;
-            if (a == "--sort") {
-                if (++i == args.size()) {
-                    std::fprintf(stderr, "brx list: --sort needs a value\n");
-                    return 2;
-                }
-                value = args[i];
-            } else {
-                value = a.substr(7);
-            }
-            const SortName* found = nullptr;
-            for (const SortName& s : kSortNames)
-                if (value == s.name) found = &s;
-            if (!found) {
-                std::fprintf(stderr, "brx list: unknown sort order '%s'\n",
-                             Printable(value).c_str());
-                return 2;
-            }
-            sort = found->mode;
-        } else if (a.starts_with("-") && a != "-") {
-            std::fprintf(stderr, "brx list: unknown option '%s'\n", Printable(a).c_str());
-            PrintListUsage(stderr);
-            return 2;
-        } else if (archive.empty()) {
-            archive = a;
-        } else {
-            std::fprintf(stderr, "brx list: only one archive may be given\n");
-            return 2;
-        }
-    }
-    if (archive.empty()) {
-        PrintListUsage(stderr);
-        return 2;
-    }
+    TOptionParser parser("list", PrintListUsage);
+    parser.Flag("--json", json).Option("--sort", [&](const std::string& value) {
+        return ApplySort(value, sort);
+    });
+    std::vector<std::string> positional;
+    auto status = parser.Parse(args, positional, [&]() -> std::string {
+        if (positional.empty()) return "no archive given";
+        if (positional.size() > 1) return "only one archive may be given";
+        return {};
+    });
+    if (status) return *status;
+    const std::string& archive = positional[0];
 
     static char outBuffer[1 << 16];
     std::setvbuf(stdout, outBuffer, _IOFBF, sizeof outBuffer);

@@ -51,8 +51,7 @@ void PrintLog(const std::vector<TRepairedEntry>& log, const std::string& output)
 
 int RunRepair(std::span<char*> args) {
     RepairOptions o;
-    if (auto status = ParseCommand("repair", args, o, ParseRepairOptions, PrintRepairUsage))
-        return *status;
+    if (auto status = ParseRepairOptions(args, o, PrintRepairUsage)) return *status;
     ::signal(SIGXFSZ, SIG_IGN);
     const bool explicitOutput = !o.output.empty();
     std::string output =

@@ -3,91 +3,35 @@
 #include <charconv>
 #include <string_view>
 
+#include "cli/printable.h"
 #include "engine/compress/compress_errors.h"
 
 namespace brx::cli {
 namespace {
 
-// Walks the arguments; options may stand anywhere, "--" ends them.
-class ArgReader {
-  public:
-    explicit ArgReader(std::span<char*> args) : args_(args) {}
-    bool Done() const { return i_ >= args_.size(); }
-    std::string_view Next() { return args_[i_++]; }
-    bool OptionsEnded() const { return optionsEnded_; }
-    void EndOptions() { optionsEnded_ = true; }
-    // The value of the option just read; false when it is missing.
-    bool Value(std::string& out) {
-        if (Done()) return false;
-        out = args_[i_++];
-        return true;
+// value as one of names; returns the error when it is none of them.
+template <class T, size_t N>
+std::string Choose(const std::string& value, const std::pair<const char*, T> (&names)[N], T& out,
+                   const char* error) {
+    for (const auto& [name, choice] : names) {
+        if (value == name) {
+            out = choice;
+            return {};
+        }
     }
-
-  private:
-    std::span<char*> args_;
-    size_t i_ = 0;
-    bool optionsEnded_ = false;
-};
-
-bool IsOption(const ArgReader& r, std::string_view arg) {
-    return !r.OptionsEnded() && arg.size() > 1 && arg[0] == '-';
+    return error;
 }
 
-std::string Missing(std::string_view option) {
-    return "option " + std::string(option) + " needs a value";
+std::string ApplyLevel(const std::string& value, int& level) {
+    if (value.size() != 1 || value[0] < '0' || value[0] > '9') return "--level takes 0 to 9";
+    level = value[0] - '0';
+    return {};
 }
 
-std::string ParseAddOption(std::string_view opt, ArgReader& r, AddOptions& out) {
-    std::string value;
-    if (opt == "-r" || opt == "--recurse") {
-        out.recurse = true;
-        return {};
-    }
-    if (opt == "--move") {
-        out.move = true;
-        return {};
-    }
-    static constexpr std::string_view kWithValue[] = {"--level",         "--action",  "--paths",
-                                                      "--root",          "--exclude", "--store",
-                                                      "--password-file", "--split"};
-    bool known = false;
-    for (std::string_view k : kWithValue) known = known || k == opt;
-    if (!known) return "unknown option " + std::string(opt);
-    if (!r.Value(value)) return Missing(opt);
-    if (opt == "--level") {
-        if (value.size() != 1 || value[0] < '0' || value[0] > '9') return "--level takes 0 to 9";
-        out.level = value[0] - '0';
-    } else if (opt == "--action") {
-        if (value == "update")
-            out.action = AddAction::Update;
-        else if (value == "replace")
-            out.action = AddAction::Replace;
-        else if (value == "freshen")
-            out.action = AddAction::Freshen;
-        else
-            return "--action takes update, replace or freshen";
-    } else if (opt == "--paths") {
-        if (value == "none")
-            out.pathMode = PathMode::None;
-        else if (value == "full")
-            out.pathMode = PathMode::Full;
-        else if (value == "relative")
-            out.pathMode = PathMode::Relative;
-        else
-            return "--paths takes none, full or relative";
-    } else if (opt == "--root") {
-        out.root = value;
-    } else if (opt == "--exclude") {
-        out.exclude.push_back(value);
-    } else if (opt == "--store") {
-        out.store.push_back(value);
-    } else if (opt == "--password-file") {
-        out.passwordFile = value;
-    } else {
-        auto size = ParseSize(value);
-        if (!size || *size < kMinSplitSize) return "--split takes a size of at least 64k";
-        out.splitSize = *size;
-    }
+std::string ApplySplit(const std::string& value, uint64_t& splitSize) {
+    auto size = ParseSize(value);
+    if (!size || *size < kMinSplitSize) return "--split takes a size of at least 64k";
+    splitSize = *size;
     return {};
 }
 
@@ -122,90 +66,89 @@ std::optional<uint64_t> ParseSize(const std::string& text) {
     return value << shift;
 }
 
-std::string ParseAddOptions(std::span<char*> args, AddOptions& out) {
-    ArgReader r(args);
+std::optional<int> ParseAddOptions(std::span<char*> args, AddOptions& out,
+                                   const TOptionParser::TPrinter& usage) {
+    static constexpr std::pair<const char*, AddAction> kActions[] = {
+        {"update", AddAction::Update},
+        {"replace", AddAction::Replace},
+        {"freshen", AddAction::Freshen}};
+    static constexpr std::pair<const char*, PathMode> kPaths[] = {
+        {"none", PathMode::None}, {"full", PathMode::Full}, {"relative", PathMode::Relative}};
+    TOptionParser parser("add", usage);
+    parser.Flag("-r|--recurse", out.recurse)
+        .Flag("--move", out.move)
+        .Option("--level", [&](const std::string& v) { return ApplyLevel(v, out.level); })
+        .Option("--action",
+                [&](const std::string& v) {
+                    return Choose(v, kActions, out.action,
+                                  "--action takes update, replace or freshen");
+                })
+        .Option("--paths",
+                [&](const std::string& v) {
+                    return Choose(v, kPaths, out.pathMode, "--paths takes none, full or relative");
+                })
+        .Value("--root", out.root)
+        .List("--exclude", out.exclude)
+        .List("--store", out.store)
+        .Value("--password-file", out.passwordFile)
+        .Option("--split", [&](const std::string& v) { return ApplySplit(v, out.splitSize); });
     std::vector<std::string> positional;
-    while (!r.Done()) {
-        std::string_view arg = r.Next();
-        if (!r.OptionsEnded() && arg == "--") {
-            r.EndOptions();
-        } else if (IsOption(r, arg)) {
-            if (std::string error = ParseAddOption(arg, r, out); !error.empty()) return error;
-        } else {
-            positional.emplace_back(arg);
-        }
-    }
-    if (positional.size() < 2) return "add needs an archive and at least one path";
+    auto status = parser.Parse(args, positional, [&]() -> std::string {
+        if (positional.size() < 2) return "add needs an archive and at least one path";
+        if (!out.root.empty() && out.pathMode != PathMode::Relative)
+            return "--root goes with --paths relative";
+        return {};
+    });
+    if (status) return status;
     out.archive = positional[0];
     out.paths.assign(positional.begin() + 1, positional.end());
-    if (!out.root.empty() && out.pathMode != PathMode::Relative)
-        return "--root goes with --paths relative";
-    return {};
+    return std::nullopt;
 }
 
-std::string ParseDeleteOptions(std::span<char*> args, DeleteOptions& out) {
-    ArgReader r(args);
+std::optional<int> ParseDeleteOptions(std::span<char*> args, DeleteOptions& out,
+                                      const TOptionParser::TPrinter& usage) {
     std::vector<std::string> positional;
-    while (!r.Done()) {
-        std::string_view arg = r.Next();
-        if (!r.OptionsEnded() && arg == "--")
-            r.EndOptions();
-        else if (IsOption(r, arg))
-            return "unknown option " + std::string(arg);
-        else
-            positional.emplace_back(arg);
-    }
-    if (positional.size() < 2) return "delete needs an archive and at least one pattern";
+    auto status = TOptionParser("delete", usage).Parse(args, positional, [&] {
+        return positional.size() < 2
+                   ? std::string("delete needs an archive and at least one pattern")
+                   : std::string();
+    });
+    if (status) return status;
     out.archive = positional[0];
     out.patterns.assign(positional.begin() + 1, positional.end());
-    return {};
+    return std::nullopt;
 }
 
-std::string ParseCommentOptions(std::span<char*> args, CommentOptions& out) {
-    ArgReader r(args);
+std::optional<int> ParseCommentOptions(std::span<char*> args, CommentOptions& out,
+                                       const TOptionParser::TPrinter& usage) {
+    TOptionParser parser("comment", usage);
+    parser.Value("--set", out.setText).Value("--from", out.fromFile).Value("--entry", out.entry);
     std::vector<std::string> positional;
-    while (!r.Done()) {
-        std::string_view arg = r.Next();
-        std::string value;
-        if (!r.OptionsEnded() && arg == "--") {
-            r.EndOptions();
-        } else if (IsOption(r, arg)) {
-            if (arg != "--set" && arg != "--from" && arg != "--entry")
-                return "unknown option " + std::string(arg);
-            if (!r.Value(value)) return Missing(arg);
-            if (arg == "--set")
-                out.setText = value;
-            else if (arg == "--from")
-                out.fromFile = value;
-            else
-                out.entry = value;
-        } else {
-            positional.emplace_back(arg);
-        }
-    }
-    if (positional.size() != 1) return "comment needs exactly one archive";
-    if (out.setText && out.fromFile) return "--set and --from exclude each other";
+    auto status = parser.Parse(args, positional, [&]() -> std::string {
+        if (positional.size() != 1) return "comment needs exactly one archive";
+        if (out.setText && out.fromFile) return "--set and --from exclude each other";
+        return {};
+    });
+    if (status) return status;
     out.archive = positional[0];
-    return {};
+    return std::nullopt;
 }
 
-std::string ParseRepairOptions(std::span<char*> args, RepairOptions& out) {
-    ArgReader r(args);
+std::optional<int> ParseRepairOptions(std::span<char*> args, RepairOptions& out,
+                                      const TOptionParser::TPrinter& usage) {
+    TOptionParser parser("repair", usage);
+    parser.Option("-o|--output", [&](const std::string& value) {
+        out.output = value;
+        return value.empty() ? std::string("option --output needs a value") : std::string();
+    });
     std::vector<std::string> positional;
-    while (!r.Done()) {
-        std::string_view arg = r.Next();
-        if (!r.OptionsEnded() && arg == "--") {
-            r.EndOptions();
-        } else if (IsOption(r, arg)) {
-            if (arg != "-o" && arg != "--output") return "unknown option " + std::string(arg);
-            if (!r.Value(out.output) || out.output.empty()) return Missing(arg);
-        } else {
-            positional.emplace_back(arg);
-        }
-    }
-    if (positional.size() != 1) return "repair needs exactly one archive";
+    auto status = parser.Parse(args, positional, [&] {
+        return positional.size() != 1 ? std::string("repair needs exactly one archive")
+                                      : std::string();
+    });
+    if (status) return status;
     out.archive = positional[0];
-    return {};
+    return std::nullopt;
 }
 
 void PrintWriteError(const char* command, const std::exception& error) {

@@ -36,10 +36,6 @@ int FlagsFor(FileMode mode) {
     return O_RDONLY;
 }
 
-int64_t NsOf(const struct timespec& ts) {
-    return int64_t(ts.tv_sec) * 1000000000 + ts.tv_nsec;
-}
-
 struct timespec TimespecOf(int64_t ns) {
     struct timespec ts {};
     ts.tv_sec = ns / 1000000000;
@@ -52,11 +48,15 @@ struct timespec TimespecOf(int64_t ns) {
 }
 
 FileStamp StampOf(const struct stat& st) {
-    return {uint64_t(st.st_size), NsOf(st.st_mtim), uint64_t(st.st_ino), uint64_t(st.st_dev),
+    return {uint64_t(st.st_size), MtimeNsOf(st), uint64_t(st.st_ino), uint64_t(st.st_dev),
             st.st_mode};
 }
 
 }  // namespace
+
+int64_t MtimeNsOf(const struct stat& st) {
+    return int64_t(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec;
+}
 
 File::File(const std::string& path, FileMode mode, mode_t perms)
     : File(path, FlagsFor(mode), perms) {}
@@ -149,7 +149,7 @@ void File::setMode(mode_t perms) {
 int64_t File::mtimeNs() const {
     struct stat st {};
     if (::fstat(fd_, &st) != 0) fail("cannot examine");
-    return NsOf(st.st_mtim);
+    return MtimeNsOf(st);
 }
 
 void File::setMtimeNs(int64_t ns) {

@@ -10,6 +10,8 @@
 
 #include "platform/errors.h"
 
+struct stat;
+
 namespace brx {
 
 enum class FileMode {
@@ -84,6 +86,9 @@ struct FileStamp {
     bool isLink() const;  // only from a noFollow examination
     mode_t permissions() const { return mode & 07777; }
 };
+
+// The modification time of a stat result, in nanoseconds since the epoch.
+int64_t MtimeNsOf(const struct stat& st);
 
 // Throws EFileError when the file cannot be examined. Follows symlinks unless noFollow.
 FileStamp StatFile(const std::string& path, bool noFollow = false);

@@ -140,7 +140,7 @@ int64_t FileSizeOf(std::string_view path) {
 uint32_t FileDateOf(std::string_view path) {
     struct stat st;
     if (::stat(std::string(path).c_str(), &st) != 0) return 0;
-    return NsToDosDateTime(int64_t(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec);
+    return NsToDosDateTime(MtimeNsOf(st));
 }
 
 std::string ReadWholeFile(std::string_view path) {

@@ -14,6 +14,7 @@
 #include "app/lang/lang_folder.h"
 #include "app/lang/lang_texts.h"
 #include "app/settings/profile.h"
+#include "platform/file.h"
 #include "platform/ini.h"
 
 namespace brx {
@@ -39,7 +40,7 @@ std::map<std::string, TCachedFile> cache;
 
 bool SameIdentity(const struct stat& a, const struct stat& b) {
     return a.st_dev == b.st_dev && a.st_ino == b.st_ino && a.st_size == b.st_size &&
-           a.st_mtim.tv_sec == b.st_mtim.tv_sec && a.st_mtim.tv_nsec == b.st_mtim.tv_nsec;
+           MtimeNsOf(a) == MtimeNsOf(b);
 }
 
 std::shared_ptr<const TIniText> LoadLanguageFile(const std::string& file) {

@@ -3,6 +3,8 @@
 #include <cstdint>
 #include <string>
 
+#include "app/settings/setting_codes.h"
+
 namespace brx {
 
 // The options of one compression or extraction job. A dialog or the command-line start fills
@@ -10,9 +12,9 @@ namespace brx {
 // written to disk (they would carry the password).
 
 struct TConvertorFields {
-    uint8_t SourceListOption = 2;  // 4: a folder item is its own root; else its parent is
-    uint8_t TargetOption = 0;      // 0 beside, 1 folder of item, 2 root, 3 TargetPath, 4 above root
-    uint8_t OverwriteAction = 3;   // 0-2 overwrite/rename/skip once, 3 ask, 4-6 ... for all
+    TSourceListOption SourceListOption = TSourceListOption::Default;
+    TTargetOption TargetOption = TTargetOption::BesideItem;
+    TOverwriteAction OverwriteAction = TOverwriteAction::Ask;
     bool IncludeAllSubFolders = false;
     bool DeleteSourceFileWhenDone = false;
     bool IgnoreError = false;
@@ -25,7 +27,7 @@ struct TConvertorFields {
 };
 
 struct TDecompressFields {
-    uint8_t PasswordOption = 2;  // 0: entries with a wrong password are skipped without asking
+    TWrongPasswordAction PasswordOption = TWrongPasswordAction::Ask;
     bool ExtractAllInnerArchive = false;
     bool RecreateDirsWhenExtract = true;
     std::string ExtractFileTypeList;
@@ -33,11 +35,11 @@ struct TDecompressFields {
 };
 
 struct TCompressFields {
-    uint8_t PasswordOption = 0;  // 0 none, 1 Password, 4 a random password per archive
-    uint8_t ProcessMod = 0;      // 0 all into one, 1 one per file, 2 one per folder
-    uint8_t PathStore = 0;       // 0 relative, 1 full paths
-    uint8_t ZipAction = 1;       // 0 update, 1 replace, 2 freshen
-    uint8_t CompressRate = 0;    // 0 maximum .. 4 no compression
+    TPasswordOption PasswordOption = TPasswordOption::None;
+    TProcessMode ProcessMod = TProcessMode::AllInOne;
+    TPathStore PathStore = TPathStore::Relative;
+    TZipActionCode ZipAction = TZipActionCode::Replace;
+    TCompressRate CompressRate = TCompressRate::Maximum;
     bool Store83 = false;
     bool AutoLoadComment = true;
     bool IsForcedCreateNewZip = false;

@@ -108,11 +108,12 @@ bool ReadAutoLoadAttachedFiles() {
 void WriteAutoLoadAttachedFiles(bool value) {
     ProfileWriteBool(kProfileDefault, "AutoLoadAttachedFiles", value);
 }
-int ReadPromptAssociate() {
-    return ProfileReadInteger(kProfileDefault, "PromptAssociate", 0);
+TPromptAssociate ReadPromptAssociate() {
+    return SettingFromCode<TPromptAssociate>(
+        ProfileReadInteger(kProfileDefault, "PromptAssociate", 0));
 }
-void WritePromptAssociate(int value) {
-    ProfileWriteInteger(kProfileDefault, "PromptAssociate", value);
+void WritePromptAssociate(TPromptAssociate value) {
+    ProfileWriteInteger(kProfileDefault, "PromptAssociate", SettingCode(value));
 }
 bool ReadShowTipsAtStartup() {
     return ProfileReadBool(kProfileDefault, "ShowTipsAtStartup", true);

@@ -4,6 +4,8 @@
 #include <string_view>
 #include <vector>
 
+#include "app/settings/setting_codes.h"
+
 namespace brx {
 
 // The one settings file: $XDG_CONFIG_HOME/brindlex/brindlex.ini (~/.config when unset). Every
@@ -51,8 +53,8 @@ bool ReadAutoLoadComment();
 void WriteAutoLoadComment(bool value);
 bool ReadAutoLoadAttachedFiles();
 void WriteAutoLoadAttachedFiles(bool value);
-int ReadPromptAssociate();  // 0, 1 or 2
-void WritePromptAssociate(int value);
+TPromptAssociate ReadPromptAssociate();
+void WritePromptAssociate(TPromptAssociate value);
 bool ReadShowTipsAtStartup();
 void WriteShowTipsAtStartup(bool value);
 // Columns 0 to 9 of the archive list.

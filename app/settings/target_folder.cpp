@@ -14,13 +14,13 @@ bool IsBlank(std::string_view s) {
 
 }  // namespace
 
-std::string ComputeRootDir(std::string_view firstItem, int sourceListOption,
+std::string ComputeRootDir(std::string_view firstItem, TSourceListOption sourceListOption,
                            bool withTrailingDelimiter) {
     if (IsBlank(firstItem)) return {};
     std::string root;
     if (!IsFolder(firstItem))
         root = FolderOf(firstItem);
-    else if (sourceListOption == 4)
+    else if (sourceListOption == TSourceListOption::Folder)
         root = RemoveTrailingDelimiter(firstItem);
     else
         root = ParentFolder(firstItem, false);
@@ -37,43 +37,40 @@ std::string RelativeFolder(std::string_view rootDir, std::string_view item) {
     return folder.substr(root.size());
 }
 
-std::string ComputeTargetFolder(std::string_view rootDir, std::string_view targetPath,
-                                std::string_view item, int targetOption, bool makeDirByFileName,
-                                bool rebuildStructure, bool forceDirectories,
-                                bool withTrailingDelimiter) {
-    const bool itemIsFolder = IsFolder(item);
+std::string ComputeTargetFolder(const TTargetFolderRequest& r) {
+    const bool itemIsFolder = IsFolder(r.Item);
     std::string target;
-    switch (targetOption) {
-        case 0:
-            target = itemIsFolder ? RemoveTrailingDelimiter(item) : FolderOf(item);
+    switch (r.Option) {
+        case TTargetOption::BesideItem:
+            target = itemIsFolder ? RemoveTrailingDelimiter(r.Item) : FolderOf(r.Item);
             break;
-        case 1:
-            target = ParentFolder(item, false);
+        case TTargetOption::ItemParent:
+            target = ParentFolder(r.Item, false);
             break;
-        case 2:
-            target = rootDir;
+        case TTargetOption::RootFolder:
+            target = r.RootDir;
             break;
-        case 3:
-            target = rebuildStructure
-                         ? AddTrailingDelimiter(targetPath) + RelativeFolder(rootDir, item)
-                         : std::string(targetPath);
+        case TTargetOption::TargetPath:
+            target = r.RebuildStructure
+                         ? AddTrailingDelimiter(r.TargetPath) + RelativeFolder(r.RootDir, r.Item)
+                         : std::string(r.TargetPath);
             break;
-        case 4:
-            target = ParentFolder(rootDir, false);
+        case TTargetOption::AboveRoot:
+            target = ParentFolder(r.RootDir, false);
             break;
         default:
             break;
     }
-    if (makeDirByFileName && !itemIsFolder) {
+    if (r.MakeDirByFileName && !itemIsFolder) {
         // An empty base is the current folder: the name alone, never "/name".
-        std::string name = NameWithoutExtension(item);
+        std::string name = NameWithoutExtension(r.Item);
         target = target.empty() ? name : AddTrailingDelimiter(target) + name;
     }
-    if (forceDirectories && !target.empty()) {
+    if (r.ForceDirectories && !target.empty()) {
         std::error_code ec;
         std::filesystem::create_directories(target, ec);
     }
-    return withTrailingDelimiter ? AddTrailingDelimiter(target) : target;
+    return r.WithTrailingDelimiter ? AddTrailingDelimiter(target) : target;
 }
 
 }  // namespace brx

@@ -3,21 +3,33 @@
 #include <string>
 #include <string_view>
 
+#include "app/settings/setting_codes.h"
+
 namespace brx {
 
 // The root folder of a job, derived from its first item: blank for a blank item; the folder
-// part of a file; a folder itself with sourceListOption 4, else its parent.
-std::string ComputeRootDir(std::string_view firstItem, int sourceListOption,
+// part of a file; a folder itself with TSourceListOption::Folder, else its parent.
+std::string ComputeRootDir(std::string_view firstItem, TSourceListOption sourceListOption,
                            bool withTrailingDelimiter);
 
-// The output folder of one item. targetOption: 0 the item (a folder) or its folder (a file),
-// 1 the item's parent, 2 rootDir, 3 targetPath (with rebuildStructure, plus the item's folder
-// below rootDir), 4 the parent of rootDir. makeDirByFileName adds a folder named after a file
-// item without its extension; forceDirectories creates the result (a failure is ignored).
-std::string ComputeTargetFolder(std::string_view rootDir, std::string_view targetPath,
-                                std::string_view item, int targetOption, bool makeDirByFileName,
-                                bool rebuildStructure, bool forceDirectories,
-                                bool withTrailingDelimiter);
+// What decides the output folder of one item.
+struct TTargetFolderRequest {
+    std::string_view RootDir;
+    std::string_view TargetPath;
+    std::string_view Item;
+    // BesideItem the item (a folder) or its folder (a file), ItemParent the item's parent,
+    // RootFolder RootDir, TargetPath TargetPath (with RebuildStructure, plus the item's folder
+    // below RootDir), AboveRoot the parent of RootDir.
+    TTargetOption Option = TTargetOption::BesideItem;
+    // Adds a folder named after a file item without its extension.
+    bool MakeDirByFileName = false;
+    bool RebuildStructure = false;
+    // Creates the result; a failure is ignored.
+    bool ForceDirectories = false;
+    bool WithTrailingDelimiter = false;
+};
+
+std::string ComputeTargetFolder(const TTargetFolderRequest& request);
 
 // The item's folder below rootDir, ending with "/", or empty when the item is not inside rootDir.
 std::string RelativeFolder(std::string_view rootDir, std::string_view item);

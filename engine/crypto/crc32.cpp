@@ -18,6 +18,8 @@
 #include <array>
 #include <cstring>
 
+#include "engine/common/byte_order.h"
+
 #if defined(__x86_64__) || defined(__i386__)
 #include <immintrin.h>
 #define BRX_HAVE_CLMUL 1
@@ -48,15 +50,6 @@ constexpr SliceTables kTables = MakeTables();
 uint32_t UpdateBytes(const uint8_t* p, size_t n, uint32_t crc) {
     while (n--) crc = kTables[0][(crc ^ *p++) & 0xFFu] ^ (crc >> 8);
     return crc;
-}
-
-uint64_t LoadLE64(const uint8_t* p) {
-    uint64_t v;
-    std::memcpy(&v, p, 8);
-#if __BYTE_ORDER__ == __ORDER_BIG_ENDIAN__
-    v = __builtin_bswap64(v);
-#endif
-    return v;
 }
 
 uint32_t UpdateSliced(const uint8_t* p, size_t n, uint32_t crc) {

@@ -180,7 +180,6 @@ void TqvDeCompress::ReadDirectory(TStream& Stream) {
         if (fs::is_regular_file(zfcName, ec)) {
             zfc = std::make_unique<TLFNFileStream>(zfcName, size_t(StreamBufferSize), false,
                                                    fmOpenRead);
-            std::string unused;
             if (EndCentral.Find(*zfc) && EndCentral.DiskNumber <= 999 &&
                 EndCentral.CentralDirDisk <= EndCentral.DiskNumber) {
                 found = true;

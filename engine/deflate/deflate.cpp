@@ -38,6 +38,7 @@
 #include <cstring>
 #include <string>
 
+#include "engine/common/byte_order.h"
 #include "engine/common/errors.h"
 #include "engine/crypto/crc32.h"
 #include "engine/deflate/block_coder.h"
@@ -101,17 +102,11 @@ uint16_t DeflateFlagBits(int level) {
 
 namespace {
 
-inline uint64_t Load64(const uint8_t* p) {
-    uint64_t v;
-    std::memcpy(&v, p, 8);
-    return v;
-}
-
 // Number of equal leading bytes of a and b, at most limit.
 inline unsigned MatchLength(const uint8_t* a, const uint8_t* b, unsigned limit = kMaxMatch) {
     unsigned len = 0;
     for (;;) {
-        uint64_t diff = Load64(a + len) ^ Load64(b + len);
+        uint64_t diff = LoadLE64(a + len) ^ LoadLE64(b + len);
         if (diff != 0) {
             len += unsigned(std::countr_zero(diff)) >> 3;
             break;
@@ -264,19 +259,19 @@ inline Deflater::Match Deflater::LongestMatch(uint64_t links, unsigned strStart,
     const unsigned limit = strStart > kMaxDistance ? strStart - kMaxDistance : 0;
     const unsigned nice = config_.NiceLength;
     unsigned best = prevLength;
-    const uint64_t scanHead = Load64(scan);
+    const uint64_t scanHead = LoadLE64(scan);
     // The 8 bytes ending at offset best, once best is 8 or more.
-    uint64_t scanTail = best >= 8 ? Load64(scan + best - 7) : 0;
+    uint64_t scanTail = best >= 8 ? LoadLE64(scan + best - 7) : 0;
     // Returns true when the search is over.
     auto examine = [&](unsigned candidate) {
         const uint8_t* match = window + candidate;
         unsigned len;
         if (best < 8) {
             // Short matches so far: the first eight bytes tell at once.
-            uint64_t diff = Load64(match) ^ scanHead;
+            uint64_t diff = LoadLE64(match) ^ scanHead;
             len = diff != 0 ? unsigned(std::countr_zero(diff)) >> 3
                             : 8 + MatchLength(scan + 8, match + 8, kMaxMatch - 8);
-        } else if (Load64(match + best - 7) == scanTail) {
+        } else if (LoadLE64(match + best - 7) == scanTail) {
             // Only a candidate that agrees up to offset best can beat best.
             len = MatchLength(scan, match);
         } else {
@@ -286,7 +281,7 @@ inline Deflater::Match Deflater::LongestMatch(uint64_t links, unsigned strStart,
             matchStart = candidate;
             best = len;
             if (len >= nice) return true;
-            if (best >= 8) scanTail = Load64(scan + best - 7);
+            if (best >= 8) scanTail = LoadLE64(scan + best - 7);
         }
         return --steps == 0;
     };
@@ -323,7 +318,7 @@ inline Deflater::Match Deflater::SearchFour(uint64_t links, unsigned strStart,
                                             unsigned matchStart) const {
     const uint8_t* window = window_;
     const uint8_t* scan = window + strStart;
-    const uint64_t scanHead = Load64(scan);
+    const uint64_t scanHead = LoadLE64(scan);
     const unsigned limit = strStart > kMaxDistance ? strStart - kMaxDistance : 0;
     unsigned len[4];
     unsigned candidate[4];
@@ -331,7 +326,7 @@ inline Deflater::Match Deflater::SearchFour(uint64_t links, unsigned strStart,
     for (int i = 0; i < 4; ++i) {
         candidate[i] = unsigned(links >> (16 * i)) & 0xFFFF;
         if (i > 0) reachable = reachable && candidate[i] > limit;
-        uint64_t diff = Load64(window + candidate[i]) ^ scanHead;
+        uint64_t diff = LoadLE64(window + candidate[i]) ^ scanHead;
         unsigned n = diff != 0 ? unsigned(std::countr_zero(diff)) >> 3 : 8;
         len[i] = reachable ? n : 0;
     }

@@ -24,6 +24,8 @@
 #include <cstring>
 #include <optional>
 
+#include "engine/common/byte_order.h"
+
 namespace brx::methods {
 namespace {
 
@@ -178,15 +180,6 @@ struct FixedTables {
 const FixedTables& Fixed() {
     static const FixedTables tables;
     return tables;
-}
-
-inline uint64_t LoadLE64(const uint8_t* p) {
-    uint64_t v;
-    std::memcpy(&v, p, 8);
-#if __BYTE_ORDER__ == __ORDER_BIG_ENDIAN__
-    v = __builtin_bswap64(v);
-#endif
-    return v;
 }
 
 inline void Copy8(uint8_t* dst, const uint8_t* src) {

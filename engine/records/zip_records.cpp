@@ -4,22 +4,18 @@
 #include <cmath>
 #include <vector>
 
+#include "engine/common/byte_order.h"
 #include "engine/stream/stream.h"
 #include "platform/codepage.h"
 #include "platform/dostime.h"
 
 namespace brx {
 
-namespace {
-
-// The stored form of an in-memory name: "/" between components.
-std::string ToStoredSeparators(std::string name) {
+std::string WithSlashes(std::string name) {
     for (char& c : name)
         if (c == '\\') c = '/';
     return name;
 }
-
-}  // namespace
 
 // ---- date and percentage ----
 
@@ -95,7 +91,7 @@ void TZipHeaderInfo::SetFullName(const std::string& S) {
 // A renamed entry is stored as a new one would be: ASCII as it is, anything else as UTF-8.
 void TZipHeaderInfo::NamesChanged() {
     storedName_.reset();
-    auto encoded = EncodeNewName(ToStoredSeparators(FullName()));
+    auto encoded = EncodeNewName(WithSlashes(FullName()));
     if (encoded.bytes.size() > 0xFFFF)
         throw ESizeLimitError("Entry name longer than 65,535 bytes: " + FullName());
     FileNameLength = uint16_t(encoded.bytes.size());
@@ -104,7 +100,7 @@ void TZipHeaderInfo::NamesChanged() {
 
 std::string TZipHeaderInfo::StoredName() const {
     if (storedName_) return *storedName_;
-    return EncodeNewName(ToStoredSeparators(FullName())).bytes;
+    return EncodeNewName(WithSlashes(FullName())).bytes;
 }
 
 void TZipHeaderInfo::SetStoredName(std::string_view Stored, bool FromCentral) {
@@ -131,7 +127,7 @@ void TZipHeaderInfo::SetStoredName(std::string_view Stored, bool FromCentral) {
     FileNameLength = uint16_t(Stored.size());
     storedName_.reset();
     // Keep the stored bytes only where storing the decoded name again would change them.
-    if (!plain && EncodeNewName(ToStoredSeparators(FullName())).bytes != Stored)
+    if (!plain && EncodeNewName(WithSlashes(FullName())).bytes != Stored)
         storedName_ = std::make_unique<std::string>(Stored);
 }
 
@@ -273,12 +269,6 @@ namespace brx {
 
 namespace {
 
-uint16_t Get16(const uint8_t* p) {
-    return uint16_t(p[0] | p[1] << 8);
-}
-uint32_t Get32(const uint8_t* p) {
-    return uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16 | uint32_t(p[3]) << 24;
-}
 void Put16(uint8_t* p, uint32_t v) {
     p[0] = uint8_t(v);
     p[1] = uint8_t(v >> 8);
@@ -317,29 +307,29 @@ bool TZipHeaderInfo::ReadCentralHeader(TStream*& Stream, const TNextVolume& Next
         // The record continues on the next volume.
         if (NextVolume(Stream)) n += Stream->Read(h + n, sizeof h - n);
     }
-    if (n < sizeof h || Get32(h) != kCentralHeaderSignature) {
+    if (n < sizeof h || LoadLE32(h) != kCentralHeaderSignature) {
         Stream->Seek(start, soBeginning);
         return false;
     }
     std::string stored;
-    if (!ReadName(*Stream, Get16(h + 28), stored)) {
+    if (!ReadName(*Stream, LoadLE16(h + 28), stored)) {
         Stream->Seek(start, soBeginning);
         return false;
     }
-    VersionMadeBy = Get16(h + 4);
-    VersionNeeded = Get16(h + 6);
-    Flags = Get16(h + 8);
-    Method = Get16(h + 10);
-    DosDateTime = NormalizeDosDateTime(Get32(h + 12));
-    CRC32 = Get32(h + 16);
-    CompressedSize = Get32(h + 20);
-    UncompressedSize = Get32(h + 24);
-    ExtraFieldLength = Get16(h + 30);
-    CommentLength = Get16(h + 32);
-    DiskNumberStart = Get16(h + 34);
-    InternalAttributes = Get16(h + 36);
-    ExternalAttributes = Get32(h + 38);
-    LocalHeaderOffset = Get32(h + 42);
+    VersionMadeBy = LoadLE16(h + 4);
+    VersionNeeded = LoadLE16(h + 6);
+    Flags = LoadLE16(h + 8);
+    Method = LoadLE16(h + 10);
+    DosDateTime = NormalizeDosDateTime(LoadLE32(h + 12));
+    CRC32 = LoadLE32(h + 16);
+    CompressedSize = LoadLE32(h + 20);
+    UncompressedSize = LoadLE32(h + 24);
+    ExtraFieldLength = LoadLE16(h + 30);
+    CommentLength = LoadLE16(h + 32);
+    DiskNumberStart = LoadLE16(h + 34);
+    InternalAttributes = LoadLE16(h + 36);
+    ExternalAttributes = LoadLE32(h + 38);
+    LocalHeaderOffset = LoadLE32(h + 42);
     SetStoredName(stored, true);
     comment_.reset();
     Selected = 0;
@@ -352,20 +342,20 @@ bool TZipHeaderInfo::ReadLocalHeader(TStream& Stream) {
     int64_t start = Stream.Position();
     uint8_t h[kLocalHeaderFixedSize];
     std::string stored;
-    if (Stream.Read(h, sizeof h) != sizeof h || Get32(h) != kLocalHeaderSignature ||
-        !ReadName(Stream, Get16(h + 26), stored)) {
+    if (Stream.Read(h, sizeof h) != sizeof h || LoadLE32(h) != kLocalHeaderSignature ||
+        !ReadName(Stream, LoadLE16(h + 26), stored)) {
         Stream.Seek(start, soBeginning);
         return false;
     }
     VersionMadeBy = 0;
-    VersionNeeded = Get16(h + 4);
-    Flags = Get16(h + 6);
-    Method = Get16(h + 8);
-    DosDateTime = NormalizeDosDateTime(Get32(h + 10));
-    CRC32 = Get32(h + 14);
-    CompressedSize = Get32(h + 18);
-    UncompressedSize = Get32(h + 22);
-    LocalExtraFieldLength = Get16(h + 28);
+    VersionNeeded = LoadLE16(h + 4);
+    Flags = LoadLE16(h + 6);
+    Method = LoadLE16(h + 8);
+    DosDateTime = NormalizeDosDateTime(LoadLE32(h + 10));
+    CRC32 = LoadLE32(h + 14);
+    CompressedSize = LoadLE32(h + 18);
+    UncompressedSize = LoadLE32(h + 22);
+    LocalExtraFieldLength = LoadLE16(h + 28);
     CommentLength = 0;
     DiskNumberStart = 0;
     InternalAttributes = 0;
@@ -442,9 +432,9 @@ bool TEndCentral::Find(TStream& Stream) {
     int64_t first = -1, exact = -1;
     for (int64_t at = window - kEndCentralFixedSize; at >= 0; --at) {
         const uint8_t* p = tail.data() + at;
-        if (p[0] != 0x50 || Get32(p) != kEndCentralSignature) continue;
+        if (p[0] != 0x50 || LoadLE32(p) != kEndCentralSignature) continue;
         if (first < 0) first = at;
-        if (at + kEndCentralFixedSize + Get16(p + 20) == window) {
+        if (at + kEndCentralFixedSize + LoadLE16(p + 20) == window) {
             exact = at;
             break;
         }
@@ -452,13 +442,13 @@ bool TEndCentral::Find(TStream& Stream) {
     int64_t at = exact >= 0 ? exact : first;
     if (at < 0) return false;
     const uint8_t* p = tail.data() + at;
-    DiskNumber = Get16(p + 4);
-    CentralDirDisk = Get16(p + 6);
-    EntriesOnDisk = Get16(p + 8);
-    TotalEntries = Get16(p + 10);
-    CentralDirSize = Get32(p + 12);
-    CentralDirOffset = Get32(p + 16);
-    CommentLength = Get16(p + 20);
+    DiskNumber = LoadLE16(p + 4);
+    CentralDirDisk = LoadLE16(p + 6);
+    EntriesOnDisk = LoadLE16(p + 8);
+    TotalEntries = LoadLE16(p + 10);
+    CentralDirSize = LoadLE32(p + 12);
+    CentralDirOffset = LoadLE32(p + 16);
+    CommentLength = LoadLE16(p + 20);
     CommentOffset = size - window + at + kEndCentralFixedSize;
     commentTruncated_ = at + kEndCentralFixedSize + CommentLength > window;
     return true;

@@ -41,6 +41,9 @@ uint32_t NormalizeDosDateTime(uint32_t Dos);
 // Part as a percentage of Whole, rounded half to even, at most 100; 0 when Whole <= 0.
 int Percent(int64_t Whole, int64_t Part);
 
+// An in-memory name ("\\" between components) with "/" instead, as stored and as people know it.
+std::string WithSlashes(std::string name);
+
 // Replaces the stream by the next volume's; returns false when there is none.
 using TNextVolume = std::function<bool(TStream*& Stream)>;
 

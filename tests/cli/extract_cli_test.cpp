@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "tests/engine/decompress/overlap_archives.h"
+#include "tests/platform/test_dir.h"
 
 extern char** environ;
 
@@ -27,20 +28,7 @@ namespace fs = std::filesystem;
 
 const fs::path kFixtures = BRX_FIXTURES_DIR;
 
-class Scratch {
-  public:
-    Scratch() {
-        std::string pattern = (fs::temp_directory_path() / "brx-cli-XXXXXX").string();
-        if (::mkdtemp(pattern.data()) == nullptr) std::abort();
-        path_ = pattern;
-    }
-    ~Scratch() { fs::remove_all(path_); }
-    fs::path operator/(const std::string& name) const { return path_ / name; }
-    const fs::path& Path() const { return path_; }
-
-  private:
-    fs::path path_;
-};
+using Scratch = brx::test::TestPathDir;
 
 std::string Slurp(const fs::path& path) {
     std::ifstream in(path, std::ios::binary);

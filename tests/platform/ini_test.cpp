@@ -11,27 +11,14 @@
 #include <sstream>
 #include <string>
 
+#include "tests/platform/test_dir.h"
+
 namespace brx {
 namespace {
 
 namespace fs = std::filesystem;
 
-class TempFolder {
-  public:
-    TempFolder() {
-        std::string pattern = (fs::temp_directory_path() / "brx-ini-XXXXXX").string();
-        path_ = ::mkdtemp(pattern.data());
-    }
-    ~TempFolder() {
-        std::error_code ec;
-        fs::remove_all(path_, ec);
-    }
-    std::string operator/(const std::string& name) const { return path_ + "/" + name; }
-    const std::string& path() const { return path_; }
-
-  private:
-    std::string path_;
-};
+using TempFolder = test::TestDir;
 
 std::string Slurp(const std::string& path) {
     std::ifstream in(path, std::ios::binary);
@@ -276,7 +263,8 @@ TEST(IniFile, TwoProcessesWritingAtOnceKeepBothChanges) {
             if (::read(go[0], &byte, 1) != 0) ::_exit(3);  // wait until the parent lets both go
             bool ok = true;
             for (int i = 0; i < kWrites; ++i) {
-                std::string key = std::string(1, char('a' + c)) + std::to_string(i);
+                std::string key(1, char('a' + c));
+                key += std::to_string(i);
                 ok = IniWriteString(file, "Shared", key, key) && ok;
                 ok = IniWriteInteger(file, c == 0 ? "First" : "Second", "n", i) && ok;
             }

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "app/lang/lang_folder.h"
+#include "tests/platform/test_dir.h"
 
 namespace brx {
 
@@ -16,9 +17,7 @@ namespace brx {
 class LangTestEnv : public ::testing::Test {
   protected:
     void SetUp() override {
-        std::string pattern = (std::filesystem::temp_directory_path() / "brx-lang-XXXXXX").string();
-        ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-        root_ = pattern;
+        root_ = dir_.path();
         setenv("HOME", (root_ / "home").c_str(), 1);
         setenv("XDG_CONFIG_HOME", (root_ / "config").c_str(), 1);
         setenv("XDG_DATA_HOME", (root_ / "data").c_str(), 1);
@@ -26,10 +25,7 @@ class LangTestEnv : public ::testing::Test {
         std::filesystem::create_directories(languages_);
         SetLanguagesFolder(languages_.string());
     }
-    void TearDown() override {
-        SetLanguagesFolder("");
-        std::filesystem::remove_all(root_);
-    }
+    void TearDown() override { SetLanguagesFolder(""); }
 
     void WriteLanguage(const std::string& name, const std::string& bytes) {
         std::ofstream(languages_ / (name + ".lng"), std::ios::binary) << bytes;
@@ -37,6 +33,7 @@ class LangTestEnv : public ::testing::Test {
 
     static std::string ShippedLanguages() { return BRX_SOURCE_DIR "/data/Languages"; }
 
+    test::TestDir dir_;
     std::filesystem::path root_;
     std::filesystem::path languages_;
 };

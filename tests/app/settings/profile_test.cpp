@@ -46,7 +46,7 @@ TEST_F(ProfileTest, FirstRunWithoutAFileGivesTheDefaults) {
     EXPECT_TRUE(ReadAutoLoadComment());
     EXPECT_TRUE(ReadAutoLoadAttachedFiles());
     EXPECT_TRUE(ReadShowTipsAtStartup());
-    EXPECT_EQ(ReadPromptAssociate(), 0);
+    EXPECT_EQ(ReadPromptAssociate(), TPromptAssociate::Ask);
     TFormPlacement placement{10, 20, 327, 627};
     LoadFormPlacement("Form1", placement);
     EXPECT_EQ(placement, (TFormPlacement{10, 20, 327, 627}));
@@ -60,12 +60,12 @@ TEST_F(ProfileTest, SwitchesAndColumnsRoundTripAsOneAndZero) {
     WriteAutoLoadComment(false);
     WriteAutoLoadAttachedFiles(false);
     WriteShowTipsAtStartup(false);
-    WritePromptAssociate(2);
+    WritePromptAssociate(TPromptAssociate::Never);
     WriteColumnWidth(3, 211);
     EXPECT_FALSE(ReadAutoLoadComment());
     EXPECT_FALSE(ReadAutoLoadAttachedFiles());
     EXPECT_FALSE(ReadShowTipsAtStartup());
-    EXPECT_EQ(ReadPromptAssociate(), 2);
+    EXPECT_EQ(ReadPromptAssociate(), TPromptAssociate::Never);
     EXPECT_EQ(ReadColumnWidth(3), 211);
     EXPECT_EQ(Slurp(ProfileFile()),
               "[Default]\nAutoLoadComment=0\nAutoLoadAttachedFiles=0\nShowTipsAtStartup=0\n"
@@ -83,6 +83,19 @@ TEST_F(ProfileTest, HandEditedKeysAreReadWhateverTheirCase) {
     TFormPlacement placement{1, 2, 3, 4};
     LoadFormPlacement("Form1", placement);
     EXPECT_EQ(placement, (TFormPlacement{1, 2, 3, 800}));
+}
+
+// A hand-edited association code the program does not know asks, as a fresh profile does.
+TEST_F(ProfileTest, UnknownPromptAssociateCodeAsks) {
+    const std::pair<const char*, TPromptAssociate> cases[] = {
+        {"1", TPromptAssociate::AlwaysYes}, {"2", TPromptAssociate::Never},
+        {"7", TPromptAssociate::Ask},       {"-1", TPromptAssociate::Ask},
+        {"x", TPromptAssociate::Ask},
+    };
+    for (const auto& [stored, expected] : cases) {
+        ProfileWriteString(kProfileDefault, "PromptAssociate", stored);
+        EXPECT_EQ(ReadPromptAssociate(), expected) << stored;
+    }
 }
 
 TEST_F(ProfileTest, FormPlacementRoundTrips) {

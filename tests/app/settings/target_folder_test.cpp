@@ -39,31 +39,32 @@ class TargetFolderTest : public testing::Test {
 };
 
 TEST_F(TargetFolderTest, RootDir) {
+    using enum TSourceListOption;
     struct Case {
         const char* item;
-        int option;
+        TSourceListOption option;
         bool trailing;
         const char* expected;
     } cases[] = {
-        {"", 2, true, ""},
-        {"   ", 2, true, ""},
-        {"{T}/data/in", 2, true, "{T}/data/"},
-        {"{T}/data/in", 4, true, "{T}/data/in/"},
-        {"{T}/data/in/", 2, false, "{T}/data"},
-        {"{T}/data/in/", 4, false, "{T}/data/in"},
-        {"{T}/data/in/sub dir", 0, false, "{T}/data/in"},
-        {"{T}/data/.config", 2, true, "{T}/data/"},
-        {"{T}/data/.config", 4, true, "{T}/data/.config/"},
-        {"{T}/data/a.zip", 4, false, "{T}/data"},
-        {"{T}/data/missing.zip", 2, true, "{T}/data/"},
-        {"{T}/data/in/back\\slash.txt", 2, false, "{T}/data/in"},
-        {"/", 2, false, "/"},
-        {"/", 2, true, "/"},
-        {"name.zip", 2, false, ""},
+        {"", Default, true, ""},
+        {"   ", Default, true, ""},
+        {"{T}/data/in", Default, true, "{T}/data/"},
+        {"{T}/data/in", Folder, true, "{T}/data/in/"},
+        {"{T}/data/in/", Default, false, "{T}/data"},
+        {"{T}/data/in/", Folder, false, "{T}/data/in"},
+        {"{T}/data/in/sub dir", Items, false, "{T}/data/in"},
+        {"{T}/data/.config", Default, true, "{T}/data/"},
+        {"{T}/data/.config", Folder, true, "{T}/data/.config/"},
+        {"{T}/data/a.zip", Folder, false, "{T}/data"},
+        {"{T}/data/missing.zip", Default, true, "{T}/data/"},
+        {"{T}/data/in/back\\slash.txt", Default, false, "{T}/data/in"},
+        {"/", Default, false, "/"},
+        {"/", Default, true, "/"},
+        {"name.zip", Default, false, ""},
     };
     for (const Case& c : cases)
         EXPECT_EQ(ComputeRootDir(Expand(c.item), c.option, c.trailing), Expand(c.expected))
-            << c.item << " option " << c.option;
+            << c.item << " option " << SettingCode(c.option);
 }
 
 TEST_F(TargetFolderTest, TargetFolder) {
@@ -71,56 +72,76 @@ TEST_F(TargetFolderTest, TargetFolder) {
         "\xC3\x9Cn\xC3\xAF"
         "c\xC3\xB6"
         "d\xC3\xA9";
+    using enum TTargetOption;
     struct Case {
         const char* root;
         const char* target;
         std::string item;
-        int option;
+        TTargetOption option;
         bool makeDir, rebuild, trailing;
         std::string expected;
     } cases[] = {
-        {"{T}/data", "", "{T}/data/a.zip", 0, true, true, true, "{T}/data/a/"},
-        {"{T}/data", "", "{T}/data/a.zip", 0, false, true, false, "{T}/data"},
-        {"{T}/data", "", "{T}/data/in", 0, true, true, false, "{T}/data/in"},
-        {"{T}/data", "", "{T}/data/in/", 0, true, true, true, "{T}/data/in/"},
-        {"{T}/data", "", "{T}/data/in", 1, true, true, false, "{T}/data"},
-        {"{T}/data", "", "{T}/data/in/.hidden", 1, true, true, false, "{T}/data/in/.hidden"},
-        {"{T}/data", "", "{T}/data/in/back\\slash.txt", 0, true, true, true,
+        {"{T}/data", "", "{T}/data/a.zip", BesideItem, true, true, true, "{T}/data/a/"},
+        {"{T}/data", "", "{T}/data/a.zip", BesideItem, false, true, false, "{T}/data"},
+        {"{T}/data", "", "{T}/data/in", BesideItem, true, true, false, "{T}/data/in"},
+        {"{T}/data", "", "{T}/data/in/", BesideItem, true, true, true, "{T}/data/in/"},
+        {"{T}/data", "", "{T}/data/in", ItemParent, true, true, false, "{T}/data"},
+        {"{T}/data", "", "{T}/data/in/.hidden", ItemParent, true, true, false,
+         "{T}/data/in/.hidden"},
+        {"{T}/data", "", "{T}/data/in/back\\slash.txt", BesideItem, true, true, true,
          "{T}/data/in/back\\slash/"},
-        {"{T}/data", "", "{T}/data/in/" + uni + ".tar.gz", 2, true, true, true,
+        {"{T}/data", "", "{T}/data/in/" + uni + ".tar.gz", RootFolder, true, true, true,
          "{T}/data/" + uni + ".tar/"},
-        {"{T}/data", "/out", "{T}/data/in/" + uni + ".tar.gz", 3, true, true, false,
+        {"{T}/data", "/out", "{T}/data/in/" + uni + ".tar.gz", TargetPath, true, true, false,
          "/out/in/" + uni + ".tar"},
-        {"{T}/data", "/out dir/", "{T}/data/in/sub dir", 3, true, true, true,
+        {"{T}/data", "/out dir/", "{T}/data/in/sub dir", TargetPath, true, true, true,
          "/out dir/in/sub dir/"},
-        {"{T}/data", "/out", "{T}/data/in/sub dir/new.txt", 3, false, true, true,
+        {"{T}/data", "/out", "{T}/data/in/sub dir/new.txt", TargetPath, false, true, true,
          "/out/in/sub dir/"},
-        {"{T}/data", "/out", "{T}/data/.config", 3, true, true, false, "/out/.config/"},
-        {"{T}/data", "/out", "{T}/data/in/x.zip", 3, true, false, true, "/out/x/"},
+        {"{T}/data", "/out", "{T}/data/.config", TargetPath, true, true, false, "/out/.config/"},
+        {"{T}/data", "/out", "{T}/data/in/x.zip", TargetPath, true, false, true, "/out/x/"},
         // Only whole folder names count: /data/in does not hold /data/inbox.
-        {"{T}/data/in", "/out", "{T}/data/inbox/x.txt", 3, true, true, false, "/out/x"},
-        {"{T}/data/in", "", "{T}/data/in/a.b.c", 4, true, true, true, "{T}/data/a.b/"},
-        {"{T}/data/in", "", "{T}/data/in/sub dir", 4, true, true, false, "{T}/data"},
+        {"{T}/data/in", "/out", "{T}/data/inbox/x.txt", TargetPath, true, true, false, "/out/x"},
+        {"{T}/data/in", "", "{T}/data/in/a.b.c", AboveRoot, true, true, true, "{T}/data/a.b/"},
+        {"{T}/data/in", "", "{T}/data/in/sub dir", AboveRoot, true, true, false, "{T}/data"},
         // A bare name with no folder stays relative instead of landing in "/".
-        {"", "", "name.zip", 0, true, true, false, "name"},
-        {"", "", "name.zip", 9, true, true, false, "name"},
+        {"", "", "name.zip", BesideItem, true, true, false, "name"},
+        {"", "", "name.zip", TTargetOption{9}, true, true, false, "name"},
     };
-    for (const Case& c : cases)
-        EXPECT_EQ(ComputeTargetFolder(Expand(c.root), Expand(c.target), Expand(c.item), c.option,
-                                      c.makeDir, c.rebuild, false, c.trailing),
+    for (const Case& c : cases) {
+        const std::string root = Expand(c.root), target = Expand(c.target), item = Expand(c.item);
+        EXPECT_EQ(ComputeTargetFolder({.RootDir = root,
+                                       .TargetPath = target,
+                                       .Item = item,
+                                       .Option = c.option,
+                                       .MakeDirByFileName = c.makeDir,
+                                       .RebuildStructure = c.rebuild,
+                                       .WithTrailingDelimiter = c.trailing}),
                   Expand(c.expected))
-            << c.item << " option " << c.option;
+            << c.item << " option " << SettingCode(c.option);
+    }
 }
 
 TEST_F(TargetFolderTest, ForceDirectoriesCreatesTheFolderAndIgnoresFailure) {
-    std::string made = ComputeTargetFolder(T("data"), T("out"), T("data/in/back\\slash.txt"), 3,
-                                           true, true, true, true);
+    const std::string data = T("data"), out = T("out"), item = T("data/in/back\\slash.txt");
+    std::string made = ComputeTargetFolder({.RootDir = data,
+                                            .TargetPath = out,
+                                            .Item = item,
+                                            .Option = TTargetOption::TargetPath,
+                                            .MakeDirByFileName = true,
+                                            .RebuildStructure = true,
+                                            .ForceDirectories = true,
+                                            .WithTrailingDelimiter = true});
     EXPECT_EQ(made, T("out/in/back\\slash/"));
     EXPECT_TRUE(fs::is_directory(made));
     // A file in the way: the folder cannot be made, the name still comes back.
-    EXPECT_EQ(ComputeTargetFolder(T("data"), T("data/a.zip"), T("data/x.txt"), 3, false, false,
-                                  true, false),
-              T("data/a.zip"));
+    const std::string blocker = T("data/a.zip"), file = T("data/x.txt");
+    EXPECT_EQ(ComputeTargetFolder({.RootDir = data,
+                                   .TargetPath = blocker,
+                                   .Item = file,
+                                   .Option = TTargetOption::TargetPath,
+                                   .ForceDirectories = true}),
+              blocker);
 }
 
 TEST_F(TargetFolderTest, RelativeFolder) {

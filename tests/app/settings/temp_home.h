@@ -2,8 +2,9 @@
 
 #include <stdlib.h>
 
-#include <filesystem>
 #include <string>
+
+#include "tests/platform/test_dir.h"
 
 namespace brx::test {
 
@@ -12,21 +13,13 @@ namespace brx::test {
 class TempHome {
   public:
     TempHome() {
-        std::string pattern = (std::filesystem::temp_directory_path() / "brx-home-XXXXXX").string();
-        root_ = ::mkdtemp(pattern.data());
-        ::setenv("XDG_CONFIG_HOME", (root_ + "/config").c_str(), 1);
-        ::setenv("XDG_DATA_HOME", (root_ + "/data").c_str(), 1);
+        ::setenv("XDG_CONFIG_HOME", (root() + "/config").c_str(), 1);
+        ::setenv("XDG_DATA_HOME", (root() + "/data").c_str(), 1);
     }
-    ~TempHome() {
-        std::error_code ec;
-        std::filesystem::remove_all(root_, ec);
-    }
-    TempHome(const TempHome&) = delete;
-    TempHome& operator=(const TempHome&) = delete;
-    const std::string& root() const { return root_; }
+    const std::string& root() const { return dir_.path(); }
 
   private:
-    std::string root_;
+    TestDir dir_;
 };
 
 }  // namespace brx::test

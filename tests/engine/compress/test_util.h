@@ -19,26 +19,12 @@
 #include <string>
 #include <vector>
 
+#include "tests/platform/test_dir.h"
+
 namespace brx::test {
 
 // A unique scratch folder removed at the end of the test (ctest runs tests in parallel).
-class ScratchDir {
-  public:
-    ScratchDir() {
-        std::string pattern = (std::filesystem::temp_directory_path() / "brxw-XXXXXX").string();
-        path_ = ::mkdtemp(pattern.data());
-    }
-    ~ScratchDir() {
-        if (std::getenv("BRX_KEEP_SCRATCH")) return;  // for looking at a failure
-        std::error_code ec;
-        std::filesystem::remove_all(path_, ec);
-    }
-    std::string operator/(const std::string& name) const { return path_ + "/" + name; }
-    const std::string& path() const { return path_; }
-
-  private:
-    std::string path_;
-};
+using ScratchDir = TestDir;
 
 inline void WriteFile(const std::string& name, const std::string& bytes) {
     std::filesystem::create_directories(std::filesystem::path(name).parent_path());

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "engine/crypto/crc32.h"
+#include "tests/platform/test_dir.h"
 
 namespace brx {
 namespace {
@@ -134,9 +135,8 @@ std::vector<uint8_t> EncryptedArchive(const std::string& name, const std::vector
 }
 
 TEST(ZipCipher, UnzipDecryptsWhatWeEncrypt) {
-    auto dir =
-        std::filesystem::temp_directory_path() / ("brx-cipher-" + std::to_string(::getpid()));
-    std::filesystem::create_directories(dir);
+    test::TestDir scratch;
+    const std::filesystem::path dir = scratch.path();
     auto plain = RandomBytes(3000, 2);
     auto zip = EncryptedArchive("data.bin", plain, "open sesame");
     std::ofstream(dir / "enc.zip", std::ios::binary)

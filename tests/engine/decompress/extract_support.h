@@ -20,6 +20,7 @@
 #include <vector>
 
 #include "engine/decompress/decompress.h"
+#include "tests/platform/test_dir.h"
 
 extern char** environ;
 
@@ -27,32 +28,7 @@ namespace brx::testing {
 
 namespace fs = std::filesystem;
 
-// A fresh folder under the system's temporary folder, removed with its contents afterwards.
-class TScratch {
-  public:
-    TScratch() {
-        std::string pattern = (fs::temp_directory_path() / "brx-extract-XXXXXX").string();
-        if (::mkdtemp(pattern.data()) == nullptr) std::abort();
-        path_ = pattern;
-    }
-    ~TScratch() {
-        std::error_code ec;
-        // Read-only folders made by a test must not stop the cleanup.
-        for (auto it = fs::recursive_directory_iterator(path_, ec);
-             it != fs::recursive_directory_iterator(); it.increment(ec))
-            if (it->is_directory(ec) && !it->is_symlink(ec))
-                fs::permissions(it->path(), fs::perms::owner_all, fs::perm_options::add, ec);
-        fs::remove_all(path_, ec);
-    }
-    TScratch(const TScratch&) = delete;
-    TScratch& operator=(const TScratch&) = delete;
-
-    const fs::path& Path() const { return path_; }
-    fs::path operator/(const std::string& name) const { return path_ / name; }
-
-  private:
-    fs::path path_;
-};
+using TScratch = test::TestPathDir;
 
 inline std::string Slurp(const fs::path& path) {
     std::ifstream in(path, std::ios::binary);

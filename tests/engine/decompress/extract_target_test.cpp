@@ -10,6 +10,7 @@
 #include <sstream>
 
 #include "engine/common/errors.h"
+#include "tests/platform/test_dir.h"
 
 namespace brx {
 namespace {
@@ -19,13 +20,10 @@ namespace fs = std::filesystem;
 class TargetFolderTest : public ::testing::Test {
   protected:
     void SetUp() override {
-        std::string pattern = (fs::temp_directory_path() / "brx-target-XXXXXX").string();
-        ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
-        root_ = pattern;
+        root_ = dir_.path();
         fs::create_directories(root_ / "out");
         fs::create_directories(root_ / "elsewhere");
     }
-    void TearDown() override { fs::remove_all(root_); }
 
     static std::string Slurp(const fs::path& p) {
         std::ifstream in(p, std::ios::binary);
@@ -34,6 +32,7 @@ class TargetFolderTest : public ::testing::Test {
         return ss.str();
     }
 
+    test::TestDir dir_;
     fs::path root_;
 };
 

@@ -16,6 +16,7 @@
 
 #include "engine/passwords/random_password.h"
 #include "platform/errors.h"
+#include "tests/platform/test_dir.h"
 
 namespace brx {
 namespace {
@@ -152,11 +153,8 @@ std::vector<std::string> ExpectedRow(int number, const std::string& link, const 
 class PassListTest : public ::testing::Test {
   protected:
     void SetUp() override {
-        std::string pattern = (fs::temp_directory_path() / "brx-passlist-XXXXXX").string();
-        ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-        root_ = pattern;
+        root_ = dir_.path();
     }
-    void TearDown() override { fs::remove_all(root_); }
 
     // 15 March 2024, 14:05:09 local time.
     static std::chrono::system_clock::time_point SomeTime() {
@@ -204,6 +202,7 @@ class PassListTest : public ::testing::Test {
         return lines;
     }
 
+    test::TestDir dir_;
     fs::path root_;
 };
 

@@ -9,6 +9,7 @@
 #include <random>
 
 #include "platform/tempfile.h"
+#include "tests/platform/test_dir.h"
 
 namespace brx {
 namespace {
@@ -119,7 +120,8 @@ TEST(BufferStream, MatchesUnbufferedAccessAcrossBufferBoundaries) {
 }
 
 TEST(LFNFileStream, WritesReadsAndRefusesAFileBeingWritten) {
-    std::string dir = MakeTempFolder(std::filesystem::temp_directory_path().string(), "brxtest");
+    test::TestDir scratch;
+    const std::string& dir = scratch.path();
     std::string name = dir + "/f.bin";
     std::vector<uint8_t> data = Pattern(20000);
     {
@@ -145,7 +147,6 @@ TEST(LFNFileStream, WritesReadsAndRefusesAFileBeingWritten) {
         EXPECT_EQ(plain.Size(), 20000);
     }
     EXPECT_THROW(TLFNFileStream(dir + "/missing", 8192, false, fmOpenRead), EFileError);
-    std::filesystem::remove_all(dir);
 }
 
 }  // namespace
