@@ -8,6 +8,7 @@
 #include <string>
 
 #include "cli/commands.h"
+#include "cli/interrupt.h"
 #include "cli/password_file.h"
 #include "cli/printable.h"
 #include "cli/terminal.h"
@@ -34,7 +35,8 @@ void PrintAddUsage(std::FILE* out) {
         "  --password-file  encrypt with the first line of FILE\n"
         "  --split    write a new archive in volumes of SIZE bytes (k, m, g suffixes)\n"
         "  --move     delete each file once its content is in the archive\n"
-        "  Exit status: 0 success, 1 failure, 2 wrong usage.\n");
+        "  Exit status: 0 success, 1 failure, 2 wrong usage,\n"
+        "  130 cancelled by Ctrl-C (the archive is left as it was).\n");
 }
 
 std::string PasswordFromFile(const std::string& path) {
@@ -105,10 +107,12 @@ int RunAdd(std::span<char*> args) {
     int problems = 0;
     int written = 0;
     std::string current;
+    TInterruptGuard interrupt;
     std::error_code ec;
     const bool existed = fs::exists(o.archive, ec);
     try {
         TqvCompress z;
+        z.CancelToken = &interrupt.Token();
         Configure(z, o);
         z.OnNoSuchFile = [&](TqvCompress&, const std::string& name) {
             progress.Clear();
@@ -135,6 +139,11 @@ int RunAdd(std::span<char*> args) {
         };
         written = z.ZipFiles();
         progress.Clear();
+    } catch (const EUserCanceled& e) {
+        progress.Clear();
+        bool byUser = interrupt.Interrupted();
+        std::fprintf(stderr, "brx add: %s\n", byUser ? "Cancelled" : Printable(e.what()).c_str());
+        return byUser ? kExitCancelled : 1;
     } catch (const std::exception& e) {
         progress.Clear();
         PrintWriteError("add", e);

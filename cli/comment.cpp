@@ -8,6 +8,7 @@
 #include <string>
 
 #include "cli/commands.h"
+#include "cli/interrupt.h"
 #include "cli/printable.h"
 #include "cli/write_options.h"
 #include "engine/compress/qv_compress.h"
@@ -23,7 +24,8 @@ void PrintCommentUsage(std::FILE* out) {
                  "  Prints the comment of ARCHIVE, or of its entry NAME (folders separated by\n"
                  "  \"/\"); --set or --from (\"-\": standard input) replace it. The same text\n"
                  "  leaves the archive as it was; a damaged archive is refused (see brx repair).\n"
-                 "  Exit status: 0 success, 1 failure, 2 wrong usage.\n");
+                 "  Exit status: 0 success, 1 failure, 2 wrong usage,\n"
+                 "  130 cancelled by Ctrl-C (the archive is left as it was).\n");
 }
 
 std::string ReadAll(const std::string& name) {
@@ -48,8 +50,10 @@ int RunComment(std::span<char*> args) {
     CommentOptions o;
     if (auto status = ParseCommentOptions(args, o, PrintCommentUsage)) return *status;
     ::signal(SIGXFSZ, SIG_IGN);
+    TInterruptGuard interrupt;
     try {
         TqvCompress z;
+        z.CancelToken = &interrupt.Token();
         z.SetZipName(o.archive);
         z.DoProcessMessages = false;
         z.IncompleteZipMode = izAssumeBad;  // shown as it is; refused as damaged when set
@@ -76,6 +80,11 @@ int RunComment(std::span<char*> args) {
         else
             z.SetFileComment(index, text);
         z.SaveChangedArchive();
+    } catch (const EUserCanceled& e) {
+        bool byUser = interrupt.Interrupted();
+        std::fprintf(stderr, "brx comment: %s\n",
+                     byUser ? "Cancelled" : Printable(e.what()).c_str());
+        return byUser ? kExitCancelled : 1;
     } catch (const std::exception& e) {
         PrintWriteError("comment", e);
         return 1;

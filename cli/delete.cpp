@@ -5,6 +5,7 @@
 #include <string>
 
 #include "cli/commands.h"
+#include "cli/interrupt.h"
 #include "cli/printable.h"
 #include "cli/write_options.h"
 #include "engine/compress/qv_compress.h"
@@ -20,7 +21,8 @@ void PrintDeleteUsage(std::FILE* out) {
         "  separated by \"/\"); a wildcard without \"/\" matches the name part, with \"/\"\n"
         "  the whole stored name (\"*\", \"?\", \"<a-z>\"; letter case ignored).\n"
         "  A damaged archive is refused (see brx repair); nothing matched leaves it as it was.\n"
-        "  Exit status: 0 deleted, 1 failure or nothing matched, 2 wrong usage.\n");
+        "  Exit status: 0 deleted, 1 failure or nothing matched, 2 wrong usage,\n"
+        "  130 cancelled by Ctrl-C (the archive is left as it was).\n");
 }
 
 }  // namespace
@@ -29,8 +31,10 @@ int RunDelete(std::span<char*> args) {
     DeleteOptions o;
     if (auto status = ParseDeleteOptions(args, o, PrintDeleteUsage)) return *status;
     ::signal(SIGXFSZ, SIG_IGN);
+    TInterruptGuard interrupt;
     try {
         TqvCompress z;
+        z.CancelToken = &interrupt.Token();
         z.SetZipName(o.archive);
         z.DoProcessMessages = false;
         z.IncompleteZipMode = izAssumeBad;  // a damaged archive is refused as damaged
@@ -41,6 +45,11 @@ int RunDelete(std::span<char*> args) {
                          Printable(o.archive).c_str());
             return 1;
         }
+    } catch (const EUserCanceled& e) {
+        bool byUser = interrupt.Interrupted();
+        std::fprintf(stderr, "brx delete: %s\n",
+                     byUser ? "Cancelled" : Printable(e.what()).c_str());
+        return byUser ? kExitCancelled : 1;
     } catch (const std::exception& e) {
         PrintWriteError("delete", e);
         return 1;

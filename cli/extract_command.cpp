@@ -1,11 +1,11 @@
 // brx test and brx extract: the engine's extraction run with terminal answers and reports.
-#include <csignal>
 #include <cstdio>
 #include <memory>
 #include <string>
 
 #include "cli/commands.h"
 #include "cli/extract_options.h"
+#include "cli/interrupt.h"
 #include "cli/password_file.h"
 #include "cli/printable.h"
 #include "cli/terminal.h"
@@ -14,12 +14,6 @@
 
 namespace brx::cli {
 namespace {
-
-volatile std::sig_atomic_t gInterrupted = 0;
-
-void OnInterrupt(int) {
-    gInterrupted = 1;
-}
 
 constexpr const char* kTestUsage = "usage: brx test ARCHIVE [PATTERN...] [--password-file FILE]\n";
 constexpr const char* kExtractUsage =
@@ -72,7 +66,9 @@ std::string Shown(const std::string& name) {
 class TExtractSession {
   public:
     TExtractSession(const TExtractOptions& options, bool extracting)
-        : options_(options), extracting_(extracting), terminal_(TTerminal::Open()) {}
+        : options_(options), extracting_(extracting), terminal_(TTerminal::Open()) {
+        engine_.CancelToken = &interrupt_.Token();
+    }
 
     int Run();
 
@@ -88,6 +84,7 @@ class TExtractSession {
     bool extracting_;
     std::unique_ptr<TTerminal> terminal_;
     TProgressLine progress_;
+    TInterruptGuard interrupt_;
     TqvDeCompress engine_;
     std::string currentName_;
     bool havePassword_ = false;
@@ -145,12 +142,10 @@ bool TExtractSession::Prepare() {
 
 void TExtractSession::Connect() {
     engine_.OnStartUnZip = [this](TqvDeCompress&, int, std::string& name, bool&) {
-        if (gInterrupted) throw EUserCanceled("interrupted");
         currentName_ = name;
         progress_.Show(0, Printable(name));
     };
     engine_.OnTotalPercentDone = [this](TqvDeCompress&, int percent) {
-        if (gInterrupted) throw EUserCanceled("interrupted");
         progress_.Show(percent, Printable(currentName_));
     };
     engine_.OnEndUnZip = [this](TqvDeCompress&, int, const std::string& name) {
@@ -242,6 +237,10 @@ int TExtractSession::Run() {
         } else {
             std::printf("%d entries tested: %d OK, %d failed\n", selected, done, selected - done);
         }
+    } catch (const EUserCanceled& e) {
+        progress_.Clear();
+        Say("brx: %s: %s\n", archive, interrupt_.Interrupted() ? "Cancelled" : e.what());
+        return interrupt_.Interrupted() ? kExitCancelled : 1;
     } catch (const std::exception& e) {
         progress_.Clear();
         Say("brx: %s: %s\n", archive, e.what());
@@ -264,15 +263,7 @@ int RunSession(std::span<char*> args, bool extracting) {
     };
     auto help = [extracting](std::FILE* out) { PrintHelp(out, extracting); };
     if (auto status = ParseExtractOptions(args, extracting, options, usage, help)) return *status;
-    struct sigaction action = {}, oldInt, oldTerm;
-    action.sa_handler = OnInterrupt;
-    sigemptyset(&action.sa_mask);
-    sigaction(SIGINT, &action, &oldInt);
-    sigaction(SIGTERM, &action, &oldTerm);
-    int status = TExtractSession(options, extracting).Run();
-    sigaction(SIGINT, &oldInt, nullptr);
-    sigaction(SIGTERM, &oldTerm, nullptr);
-    return status;
+    return TExtractSession(options, extracting).Run();
 }
 
 }  // namespace

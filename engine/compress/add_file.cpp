@@ -198,6 +198,7 @@ bool TUpdateRun::AddOneFile(const std::string& name, TZipHeaderInfo& rec) {
             RunningCRC crc;
             std::vector<uint8_t> buf(kCrcPassBlock);
             while (size_t n = source.read(buf.data(), buf.size())) {
+                CheckCancelled(Z.CancelToken);
                 crc.Update(buf.data(), n);
                 passSize += n;
                 CheckSourceSize(name, passSize);
@@ -249,6 +250,7 @@ bool TUpdateRun::AddOneFile(const std::string& name, TZipHeaderInfo& rec) {
         TZipHeaderInfo fresh;
         fresh.OEMConvert = rec.OEMConvert;
         rec.Assign(fresh);
+        Meter.RestartEntry();
         return AddOneFile(name, rec);
     }
 

@@ -34,13 +34,15 @@ uint32_t SourceDosTime(const std::string& name) {
 }
 
 // The CRC-32 and size of a file as it is now; nothing when it cannot be read.
-bool FileCrcAndSize(const std::string& name, uint32_t& crc, uint64_t& size) {
+bool FileCrcAndSize(const std::string& name, uint32_t& crc, uint64_t& size,
+                    const TCancelToken* cancel) {
     try {
         File f(name, FileMode::Read);
         RunningCRC running;
         std::vector<uint8_t> buf(kCopyBlock);
         size = 0;
         while (size_t n = f.read(buf.data(), buf.size())) {
+            CheckCancelled(cancel);
             running.Update(buf.data(), n);
             size += n;
         }
@@ -114,6 +116,7 @@ void TUpdateRun::ProcessExistingEntries() {
                 if (skip) file.Done = true;  // a skipped match ends its pattern
                 if (!skip) {
                     ++Written;
+                    Meter.Skip(rec->CompressedSize);
                     continue;
                 }
             } else {
@@ -121,14 +124,16 @@ void TUpdateRun::ProcessExistingEntries() {
                 bool asNew =
                     Z.ZipAction != zaReplace && rec->DosDateTime >= SourceDosTime(file.Name);
                 if (asNew) {
+                    Meter.Skip(FileShare(file));
                     ConsiderDisposingKept(file, *rec);
                 } else {
                     if (Z.OnUpdate) Z.OnUpdate(Z, uaReplacing, i);
                     auto added = std::make_unique<TZipHeaderInfo>();
                     added->OEMConvert = Z.OEMConvert;
-                    if (AddOneFile(file.Name, *added)) {
+                    if (AddSource(*match, *added)) {
                         Register(std::move(added), file.Name);
                         ++Written;
+                        Meter.Skip(rec->CompressedSize);
                         continue;
                     }
                     // Not added (skipped, unreadable, a duplicate): the old entry stays.
@@ -145,7 +150,7 @@ void TUpdateRun::ConsiderDisposingKept(const TSourceItem& file, const TZipHeader
     uint32_t crc = 0;
     uint64_t size = 0;
     // Only a file whose content is in the archive may go.
-    if (FileCrcAndSize(file.Name, crc, size) && crc == entry.CRC32 &&
+    if (FileCrcAndSize(file.Name, crc, size, Z.CancelToken) && crc == entry.CRC32 &&
         size == uint64_t(entry.UncompressedSize))
         DisposeList.push_back(file.Name);
 }
@@ -228,13 +233,17 @@ void TUpdateRun::CopyKeptEntry(TZipHeaderInfo& rec) {
     rec.DiskNumberStart = uint16_t(Volume);
     rec.WriteLocalHeader(Out);
     Out.WriteBuffer(localExtra.data(), localExtra.size());
+    Meter.BeginEntry(rec.CompressedSize, rec.CompressedSize);
     std::vector<uint8_t> buf(kCopyBlock);
     for (int64_t left = rec.CompressedSize; left > 0;) {
         size_t n = in.Read(buf.data(), size_t(std::min<int64_t>(left, int64_t(buf.size()))));
         if (n == 0) throw damaged("data ends early");
         Out.WriteBuffer(buf.data(), n);
         left -= int64_t(n);
+        if (Z.DoProcessMessages) ProcessMessages();
+        Meter.Advance(int64_t(n), int64_t(n));
     }
+    Meter.EndEntry();
     // The old descriptor may lack its signature or hold nothing useful: write a whole one.
     if (rec.HasDataDescriptor()) {
         uint8_t descriptor[16];
@@ -245,7 +254,6 @@ void TUpdateRun::CopyKeptEntry(TZipHeaderInfo& rec) {
         Out.WriteBuffer(descriptor, sizeof descriptor);
     }
     if (!extra.empty()) CentralExtra[&rec] = std::move(extra);
-    if (Z.DoProcessMessages) ProcessMessages();
 }
 
 }  // namespace brx

@@ -98,6 +98,9 @@ class TqvCompress : public TqvDeCompress {
     std::function<void(TqvCompress& Sender, int FileCount)> OnZipComplete;
 
     // ---- operations ----
+    // Each ends with EUserCanceled when cancelled (CancelToken, StopNow of OnStartZipInfo, a
+    // handler throwing it, a disk request answered with Cancel); the archive is then left
+    // byte for byte as it was and no temporary file remains.
     // Adds, replaces, freshens or updates the files named in FilesList; returns the number of
     // files written (added or replaced) and fires OnZipComplete with it.
     int ZipFiles();

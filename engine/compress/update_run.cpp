@@ -23,7 +23,8 @@ TUpdateRun::TUpdateRun(TqvCompress& Owner, bool deleteMode)
       Split(Owner.MultiMode() != mmNone),
       Level(Owner.PackLevel),
       ArchiveName(Owner.ZipName()),
-      OutputName(Owner.ZipName()) {
+      OutputName(Owner.ZipName()),
+      Meter(Owner.NewProgressMeter()) {
     PathRule.StorePaths = Z.StorePaths();
     PathRule.RelativePaths = Z.RelativePaths();
     PathRule.RootDir = NativeRootDir(Z.RootDir());
@@ -68,6 +69,7 @@ int TUpdateRun::Run() {
             NewEnd.SetComment(Z.ZipComment());
         OpenOutput();
         if (Level > 0 && !DeleteMode) Deflate = std::make_unique<DeflateBuffers>();
+        Meter.Start(ProgressTotal());
 
         if (RewritesExisting) ProcessExistingEntries();
         std::vector<size_t> remaining;
@@ -83,13 +85,14 @@ int TUpdateRun::Run() {
         for (size_t i : remaining) {
             auto rec = std::make_unique<TZipHeaderInfo>();
             rec->OEMConvert = Z.OEMConvert;
-            if (AddOneFile(Files[i].Name, *rec)) {
+            if (AddSource(i, *rec)) {
                 Register(std::move(rec), Files[i].Name);
                 ++Written;
             }
         }
         WriteCentralDirectory();
         Deflate.reset();
+        CheckCancelled(Z.CancelToken);  // the last moment the old archive can still stay
         unchanged = ChangesNothing(commentChanged);
         if (unchanged)
             FailOutput();  // the old archive stays, inode, bytes and time
@@ -115,7 +118,7 @@ int TUpdateRun::Run() {
     if (!unchanged) AdoptNewArchive();
     Z.SetSortModeProperty(savedSort);
     if (Z.Entries) Z.SetSortMode(savedSort);
-    if (Z.OnTotalPercentDone) Z.OnTotalPercentDone(Z, 100);
+    Meter.Finish();
     if (!unchanged && Split && Z.MultiZipInfo.SaveZipInfoOnFirstDisk && Volume > 0)
         WriteConfigFile();
     Cleanup(savedKeepOpen);
@@ -170,17 +173,26 @@ void TUpdateRun::Cleanup(bool savedKeepOpen) {
     Z.FilesList().clear();
 }
 
+int64_t TUpdateRun::ProgressTotal() const {
+    int64_t total = 0;
+    if (RewritesExisting && Z.Entries)
+        for (int i = 0; i < Z.Entries->Count(); ++i) total += Z.Entries->Entry(i)->CompressedSize;
+    for (const TSourceItem& file : Files) total += FileShare(file);
+    return total;
+}
+
+bool TUpdateRun::AddSource(size_t index, TZipHeaderInfo& rec) {
+    const TSourceItem& file = Files[index];
+    Meter.BeginEntry(int64_t(file.Size), FileShare(file));
+    bool added = AddOneFile(file.Name, rec);
+    Meter.EndEntry();
+    return added;
+}
+
 void TUpdateRun::Progress(int64_t fileBytes, int64_t totalDelta) {
     FileBytesDone += fileBytes;
     BytesDone += totalDelta;
-    if (Z.OnFilePercentDone && fileBytes) {
-        int percent = Percent(CurrentFileSize, FileBytesDone);
-        Z.OnFilePercentDone(Z, Split ? percent / 2 : percent);
-    }
-    if (Z.OnTotalPercentDone && totalDelta) {
-        int percent = TotalBytes <= 0 ? 0 : Percent(TotalBytes, BytesDone);
-        Z.OnTotalPercentDone(Z, percent);
-    }
+    Meter.Advance(fileBytes, totalDelta);
 }
 
 }  // namespace brx

@@ -61,6 +61,8 @@ struct TUpdateRun {
     int64_t TotalBytes = 0;
     int64_t BytesDone = 0;
     int64_t FileBytesDone = 0;
+    // Byte progress over the whole run: old entries copied or dropped, then files added.
+    TProgressMeter Meter;
     int64_t CurrentFileSize = 0;
 
     // the new archive
@@ -145,6 +147,15 @@ struct TUpdateRun {
     void FinishOutput();
     void FailOutput();
 
+    // The run total: every old entry's stored bytes and every source file's bytes (twice for
+    // split output, which copies each entry's data once more into the volumes).
+    int64_t ProgressTotal() const;
+    // The part of the run total a source file accounts for.
+    int64_t FileShare(const TSourceItem& file) const {
+        return int64_t(file.Size) * (Split ? 2 : 1);
+    }
+    // Adds Files[index] as one progress entry.
+    bool AddSource(size_t index, TZipHeaderInfo& rec);
     void Progress(int64_t fileBytes, int64_t totalDelta);
 };
 

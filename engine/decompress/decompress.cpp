@@ -26,6 +26,17 @@ TqvDeCompress::~TqvDeCompress() {
     }
 }
 
+TProgressMeter TqvDeCompress::NewProgressMeter() {
+    TProgressMeter::TSink sink;
+    if (OnProgress || OnFilePercentDone || OnTotalPercentDone)
+        sink = [this](const TByteProgress& p) {
+            if (OnProgress) OnProgress(*this, p);
+            if (OnFilePercentDone) OnFilePercentDone(*this, Percent(p.EntryTotal, p.EntryDone));
+            if (OnTotalPercentDone) OnTotalPercentDone(*this, Percent(p.Total, p.Done));
+        };
+    return TProgressMeter(std::move(sink), ProgressClock, CancelToken);
+}
+
 void TqvDeCompress::SetZipName(const std::string& Value) {
     // Linux names are exact: another letter case names another file.
     if (Value == zipName_ && !Value.empty()) return;

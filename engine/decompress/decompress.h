@@ -14,7 +14,9 @@
 #include <unordered_map>
 #include <vector>
 
+#include "engine/common/cancel.h"
 #include "engine/common/errors.h"
+#include "engine/common/progress.h"
 #include "engine/common/prompter.h"
 #include "engine/records/zip_records.h"
 #include "platform/file.h"
@@ -26,11 +28,6 @@ class TVolumeProvider;
 
 // The archive ends before an entry's data does.
 class EFatalUnzipError : public EBrxError {
-  public:
-    using EBrxError::EBrxError;
-};
-// A chooser, a prompt or a volume request was cancelled.
-class EUserCanceled : public EBrxError {
   public:
     using EBrxError::EBrxError;
 };
@@ -157,6 +154,13 @@ class TqvDeCompress : public TPersistent {
     // Questions the engine asks itself; nullptr means the process-wide default.
     TEnginePrompter* Prompter = nullptr;
 
+    // Cancels the run in progress once set, from any thread or a signal handler (not owned;
+    // null: no token). Checked before each entry and at every block read, expanded,
+    // compressed or copied; the run then ends with EUserCanceled("Cancelled"). UnZip, TestZip,
+    // ZipFiles, DeleteMatchingEntries and SaveChangedArchive can end so; the caller resets it.
+    TCancelToken* CancelToken = nullptr;
+    // The clock that throttles OnProgress; null: std::chrono::steady_clock.
+    TProgressClock ProgressClock;
     // Where the disks of a spanned set are, for writing and reading. Null: disk N is the
     // folder "diskN" beside the archive, and a set is read as spanned when the file read lies
     // in such a folder (ROOT/diskN/NAME beside ROOT/disk1/NAME) or names the set itself
@@ -167,6 +171,12 @@ class TqvDeCompress : public TPersistent {
     // ---- events (sender first; reference parameters are answers) ----
     std::function<void(TqvDeCompress& Sender, int NumFiles, int64_t TotalBytes, bool& StopNow)>
         OnStartUnZipInfo;
+    // Bytes done and to do, of the entry and of the whole run, for UnZip, TestZip and every
+    // writing run (kept entries copied count too). At most one every 50 ms, and always a last
+    // one with Done == Total when the run completes. A handler may throw EUserCanceled or set
+    // the cancel token to end the run.
+    std::function<void(TqvDeCompress& Sender, const TByteProgress& Progress)> OnProgress;
+    // The same reports in whole percent, fired with each OnProgress.
     std::function<void(TqvDeCompress& Sender, int Percent)> OnFilePercentDone;
     std::function<void(TqvDeCompress& Sender, int Percent)> OnTotalPercentDone;
     std::function<void(TqvDeCompress& Sender, int FileIndex, std::string& FName, bool& Skip)>
@@ -234,11 +244,13 @@ class TqvDeCompress : public TPersistent {
 
     // ---- extraction ----
     // Extracts the entries selected by FilesList/DoAll; returns the number extracted with a
-    // matching CRC plus the folder entries visited.
+    // matching CRC plus the folder entries visited; StopNow of OnStartUnZipInfo returns 0 at
+    // once. EUserCanceled when cancelled through CancelToken or by a handler throwing it: the
+    // files finished stay, the one in work is removed.
     int UnZip();
     // Expands the entries selected by FilesList/DoAll and checks their CRCs without writing
     // anything; fires the extraction events with FName the stored name ("/" separated).
-    // Returns the number of entries that passed.
+    // Returns the number of entries that passed; EUserCanceled when cancelled.
     int TestZip();
     // Why the entry last reported by OnSkippingFile or OnBadCRC was not extracted, in words.
     std::string SkipDetail;
@@ -253,6 +265,8 @@ class TqvDeCompress : public TPersistent {
 
   protected:
     TEnginePrompter& ThePrompter() const { return Prompter ? *Prompter : DefaultPrompter(); }
+    // A meter for one run, reporting through the progress events and checking CancelToken.
+    TProgressMeter NewProgressMeter();
     void CheckIndex(int Index) const;
     void ReleaseEntries();
     bool VolumeLabelMatches(int N);

@@ -46,6 +46,7 @@ class TArchiveSource : public ExpandSource {
 
     size_t Read(uint8_t* buffer, size_t count) override {
         if (engine_.DoProcessMessages) ProcessMessages();
+        CheckCancelled(engine_.CancelToken);
         size_t got = stream_->Read(buffer, count);
         while (got < count && nextVolume_()) got += stream_->Read(buffer + got, count - got);
         return got;
@@ -72,11 +73,7 @@ class TEntrySink : public ExpandSink {
         if (linkText_) linkText_->append(reinterpret_cast<const char*>(data), count);
         crc_.Update(data, count);
         written_ += int64_t(count);
-        run_.AddDone(int64_t(count));
-        TqvDeCompress& engine = run_.Engine();
-        if (engine.OnFilePercentDone)
-            engine.OnFilePercentDone(engine, Percent(entry_.UncompressedSize, written_));
-        if (engine.OnTotalPercentDone) engine.OnTotalPercentDone(engine, run_.TotalPercent());
+        run_.Meter().Advance(int64_t(count), int64_t(count));
     }
 
     uint32_t Crc() const { return crc_.Value(); }
@@ -95,11 +92,7 @@ class TEntrySink : public ExpandSink {
 }  // namespace
 
 TExtractRun::TExtractRun(TqvDeCompress& engine, bool testOnly)
-    : engine_(engine), testOnly_(testOnly) {}
-
-int TExtractRun::TotalPercent() const {
-    return total_ > 0 ? Percent(total_, done_) : 0;
-}
+    : engine_(engine), testOnly_(testOnly), meter_(engine.NewProgressMeter()) {}
 
 int TExtractRun::Run() {
     bool savedKeepOpen = engine_.KeepZipOpen;
@@ -161,17 +154,20 @@ void TExtractRun::ProcessLoop() {
     bool stop = false;
     if (engine_.OnStartUnZipInfo) engine_.OnStartUnZipInfo(engine_, selected, total_, stop);
     if (selected == 0 || stop) return;
+    meter_.Start(total_);
     for (int i = 0; i < engine_.Count(); ++i) {
         const TZipHeaderInfo& entry = *engine_.SortedEntries->Entry(i);
         if (!entry.Selected) continue;
-        while (ExtractEntry(i) == TStep::Retry) {
-        }
+        // Each selected entry accounts for its size, whatever becomes of it.
+        meter_.BeginEntry(entry.UncompressedSize, entry.UncompressedSize);
+        while (ExtractEntry(i) == TStep::Retry) meter_.RestartEntry();
+        meter_.EndEntry();
     }
+    meter_.Finish();
 }
 
 void TExtractRun::Skip(TSkipReason reason, const std::string& name, int index,
-                       const std::string& detail, int64_t size) {
-    total_ -= size;
+                       const std::string& detail, int64_t /*size*/) {
     engine_.SkipDetail = detail;
     bool retry = false;
     if (engine_.OnSkippingFile) engine_.OnSkippingFile(engine_, reason, name, index, retry);

@@ -26,10 +26,7 @@ class TExtractRun {
     // calls OnUnZipComplete also when an exception ends it.
     int Run();
 
-    // Bytes written in this run, for the total percentage.
-    void AddDone(int64_t bytes) { done_ += bytes; }
-    int TotalPercent() const;
-    TqvDeCompress& Engine() { return engine_; }
+    TProgressMeter& Meter() { return meter_; }
 
   private:
     // An open folder and the name of the target in it.
@@ -86,6 +83,7 @@ class TExtractRun {
     TStep Verified(int index, const TZipHeaderInfo& entry, std::optional<TTempTarget>& temp,
                    const TLocation& location, const std::string& targetName, uint32_t crc,
                    bool good, const std::string& damage);
+    // size: the entry's bytes, which the progress meter accounts for by itself.
     void Skip(TSkipReason reason, const std::string& name, int index, const std::string& detail,
               int64_t size);
     void SwitchToVolume(int disk);
@@ -104,7 +102,7 @@ class TExtractRun {
     std::vector<std::pair<std::vector<std::string>, int64_t>> folderTimes_;
     int count_ = 0;
     int64_t total_ = 0;
-    int64_t done_ = 0;
+    TProgressMeter meter_;
 };
 
 }  // namespace brx

@@ -5,6 +5,7 @@
 #include <sys/resource.h>
 #include <sys/wait.h>
 
+#include <chrono>
 #include <functional>
 
 #include "engine/compress/compress_errors.h"
@@ -159,6 +160,9 @@ int UpdateInChild(const std::string& zip, const std::string& src, rlim_t fileLim
         z.SetZipName(zip);
         z.ZipAction = zaReplace;
         z.PackLevel = 0;
+        z.ProgressClock = [t = std::chrono::steady_clock::time_point{}]() mutable {
+            return t += std::chrono::seconds(1);  // every block reported
+        };
         z.OnTotalPercentDone = [&](TqvDeCompress&, int percent) {
             if (pipeToParent >= 0 && percent >= 50) {
                 char c = 'x';

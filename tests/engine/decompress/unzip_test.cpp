@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
 #include <map>
 
 #include "engine/crypto/crc32.h"
@@ -565,10 +566,14 @@ TEST_F(UnZipTest, OverlappingEntriesAreSkippedAndNothingOfThemIsWritten) {
                 EXPECT_EQ(sender.SkipDetail.rfind("entries overlap: ", 0), 0u) << sender.SkipDetail;
             };
             e.OnFilePercentDone = [&](TqvDeCompress&, int) { ++expanded; };
+            e.ProgressClock = [t = std::chrono::steady_clock::time_point{}]() mutable {
+                return t += std::chrono::seconds(1);  // no block's report is held back
+            };
             int done = testOnly ? e.TestZip() : e.UnZip();
             EXPECT_EQ(done, int(c.written.size()));
             EXPECT_EQ(skipped, e.Count() - int(c.written.size()));
-            EXPECT_EQ(expanded, int(c.written.size()));  // one block each, none for the skipped
+            // One block each, none for the skipped, and the closing report.
+            EXPECT_EQ(expanded, int(c.written.size()) + 1);
             EXPECT_TRUE(log.BadCrc.empty());
             EXPECT_EQ(TreeOf(out_), testOnly ? std::set<std::string>{} : c.written);
         }
@@ -585,12 +590,16 @@ TEST_F(UnZipTest, EventsComeInOrder) {
     std::vector<int> filePercents, totalPercents;
     e.OnFilePercentDone = [&](TqvDeCompress&, int p) { filePercents.push_back(p); };
     e.OnTotalPercentDone = [&](TqvDeCompress&, int p) { totalPercents.push_back(p); };
+    e.ProgressClock = [t = std::chrono::steady_clock::time_point{}]() mutable {
+        return t += std::chrono::seconds(1);  // no block's report is held back
+    };
     EXPECT_EQ(e.UnZip(), 2);
     std::string a = (out_ / "a.txt").string(), b = (out_ / "b.txt").string();
     EXPECT_EQ(log_.Lines, (std::vector<std::string>{"info 2 40001", "start 0 " + a, "end 0 " + a,
                                                     "start 1 " + b, "end 1 " + b, "complete 2"}));
-    // 40,000 bytes come in two blocks of at most 32 KB, then one block for b.txt.
-    EXPECT_EQ(filePercents, (std::vector<int>{82, 100, 100}));
+    // 40,000 bytes come in two blocks of at most 32 KB, then one block for b.txt, then the
+    // closing report.
+    EXPECT_EQ(filePercents, (std::vector<int>{82, 100, 100, 100}));
     EXPECT_EQ(totalPercents.back(), 100);
     EXPECT_TRUE(std::is_sorted(totalPercents.begin(), totalPercents.end()));
 }
