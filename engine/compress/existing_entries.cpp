@@ -3,6 +3,7 @@
 #include <sys/stat.h>
 
 #include <algorithm>
+#include <unordered_map>
 
 #include "engine/compress/compress_errors.h"
 #include "engine/compress/size_limits.h"
@@ -98,6 +99,10 @@ std::optional<size_t> TUpdateRun::MatchEntry(const TZipHeaderInfo& entry) const 
 
 void TUpdateRun::ProcessExistingEntries() {
     int count = Z.Entries ? Z.Entries->Count() : 0;
+    // An archive made elsewhere may hold one name twice. A file of that name replaces only the
+    // last of them (the one most readers take); the earlier ones are kept as they are.
+    std::unordered_map<std::string, int> lastOfName;
+    for (int i = 0; i < count; ++i) lastOfName[Z.Entries->Entry(i)->FullName()] = i;
     for (int i = 0; i < count; ++i) {
         TZipHeaderInfo* old = Z.Entries->Entry(i);
         if (old->HasComment() && !old->Comment()) Z.FileComment(i);
@@ -108,7 +113,8 @@ void TUpdateRun::ProcessExistingEntries() {
             if (RepairKeeps(i, *rec)) KeepEntry(std::move(rec));
             continue;
         }
-        std::optional<size_t> match = MatchEntry(*rec);
+        const bool earlierTwin = !DeleteMode && lastOfName[rec->FullName()] != i;
+        std::optional<size_t> match = earlierTwin ? std::nullopt : MatchEntry(*rec);
         if (match) {
             TSourceItem& file = Files[*match];
             if (DeleteMode) {
@@ -129,7 +135,12 @@ void TUpdateRun::ProcessExistingEntries() {
                     if (Z.OnUpdate) Z.OnUpdate(Z, uaReplacing, i);
                     auto added = std::make_unique<TZipHeaderInfo>();
                     added->OEMConvert = Z.OEMConvert;
-                    if (AddOneFile(file.Name, *added)) {
+                    // The earlier twins of this name are kept; the new entry takes the place
+                    // of the last one, so it is no duplicate of them.
+                    const bool twins = NameIndex.erase(rec->FullName()) > 0;
+                    const bool replaced = AddOneFile(file.Name, *added);
+                    if (twins) NameIndex.insert(rec->FullName());
+                    if (replaced) {
                         Register(std::move(added), file.Name);
                         ++Written;
                         continue;
@@ -155,8 +166,7 @@ void TUpdateRun::ConsiderDisposingKept(const TSourceItem& file, const TZipHeader
 
 void TUpdateRun::KeepEntry(std::unique_ptr<TZipHeaderInfo> rec) {
     CheckEntryCount(uint64_t(NewEntries->Count()) + 1);
-    if (!NameIndex.insert(rec->FullName()).second)
-        throw EBrxError("the archive holds two entries named \"" + rec->FullName() + "\"");
+    NameIndex.insert(rec->FullName());  // a name held twice is kept twice
     CopyKeptEntry(*rec);
     NewEntries->Add(rec.release());
 }
