@@ -5,24 +5,20 @@
 #include <algorithm>
 #include <unordered_map>
 
+#include "engine/common/byte_order.h"
 #include "engine/compress/compress_errors.h"
 #include "engine/compress/size_limits.h"
 #include "engine/compress/update_run.h"
 #include "engine/stream/wildcard.h"
 #include "platform/attributes.h"
 #include "platform/dostime.h"
+#include "platform/file.h"
 
 namespace brx {
 namespace {
 
 constexpr size_t kCopyBlock = 64 * 1024;
 
-uint16_t Le16(const uint8_t* p) {
-    return uint16_t(p[0] | p[1] << 8);
-}
-uint32_t Le32(const uint8_t* p) {
-    return uint32_t(Le16(p)) | uint32_t(Le16(p + 2)) << 16;
-}
 void PutLe32(uint8_t* p, uint32_t v) {
     for (int i = 0; i < 4; ++i) p[i] = uint8_t(v >> (8 * i));
 }
@@ -33,7 +29,7 @@ uint32_t SourceDosTime(const std::string& name) {
     std::string path =
         name.size() > 1 && name.back() == '/' ? name.substr(0, name.size() - 1) : name;
     if (::stat(path.c_str(), &st) != 0) return 0;
-    return NsToDosDateTime(int64_t(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec);
+    return NsToDosDateTime(MtimeNsOf(st));
 }
 
 // The CRC-32 and size of a file as it is now; nothing when it cannot be read.
@@ -174,7 +170,7 @@ void TUpdateRun::KeepEntry(std::unique_ptr<TZipHeaderInfo> rec) {
 bool TUpdateRun::ReadOldLocalHeader(const TZipHeaderInfo& rec, uint8_t (&header)[30]) {
     TStream& in = *Z.ZipStream;
     in.Seek(rec.LocalHeaderOffset, soBeginning);
-    return in.Read(header, 30) == 30 && Le32(header) == kLocalHeaderSignature;
+    return in.Read(header, 30) == 30 && LoadLE32(header) == kLocalHeaderSignature;
 }
 
 bool TUpdateRun::RepairKeeps(int index, TZipHeaderInfo& rec) {
@@ -188,16 +184,16 @@ bool TUpdateRun::RepairKeeps(int index, TZipHeaderInfo& rec) {
     uint8_t header[30];
     if (!ReadOldLocalHeader(rec, header)) return note(false, "no local header at its offset");
     std::string lost;
-    const bool descriptor = (Le16(header + 6) | rec.Flags) & kFlagDataDescriptor;
-    if (!descriptor && Le32(header + 18) != uint64_t(rec.CompressedSize)) {
+    const bool descriptor = (LoadLE16(header + 6) | rec.Flags) & kFlagDataDescriptor;
+    if (!descriptor && LoadLE32(header + 18) != uint64_t(rec.CompressedSize)) {
         // The header in front of the data tells where the data ends.
-        rec.CRC32 = Le32(header + 14);
-        rec.CompressedSize = Le32(header + 18);
-        rec.UncompressedSize = Le32(header + 22);
+        rec.CRC32 = LoadLE32(header + 14);
+        rec.CompressedSize = LoadLE32(header + 18);
+        rec.UncompressedSize = LoadLE32(header + 22);
         lost = "its sizes were taken from its local header";
     }
-    int64_t dataEnd =
-        rec.LocalHeaderOffset + 30 + Le16(header + 26) + Le16(header + 28) + rec.CompressedSize;
+    int64_t dataEnd = rec.LocalHeaderOffset + 30 + LoadLE16(header + 26) + LoadLE16(header + 28) +
+                      rec.CompressedSize;
     if (dataEnd > Z.ZipStream->Size())
         return note(false, "its data is cut short by the end of the file");
     if (Z.RebuiltFromLocal && rec.CentralHeaderOffset == 0) {
@@ -226,11 +222,11 @@ void TUpdateRun::CopyKeptEntry(TZipHeaderInfo& rec) {
     }
     uint8_t header[30];
     if (!ReadOldLocalHeader(rec, header)) throw damaged("no local header");
-    const bool descriptor = (Le16(header + 6) | rec.Flags) & kFlagDataDescriptor;
-    if (!descriptor && Le32(header + 18) != uint64_t(rec.CompressedSize))
+    const bool descriptor = (LoadLE16(header + 6) | rec.Flags) & kFlagDataDescriptor;
+    if (!descriptor && LoadLE32(header + 18) != uint64_t(rec.CompressedSize))
         throw damaged("local header and central record disagree on the size");
-    in.Seek(Le16(header + 26), soCurrent);
-    rec.LocalExtraFieldLength = Le16(header + 28);
+    in.Seek(LoadLE16(header + 26), soCurrent);
+    rec.LocalExtraFieldLength = LoadLE16(header + 28);
     std::vector<uint8_t> localExtra(rec.LocalExtraFieldLength);
     if (in.Read(localExtra.data(), localExtra.size()) != localExtra.size())
         throw damaged("local extra field cut short");
