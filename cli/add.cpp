@@ -13,6 +13,7 @@
 #include "cli/printable.h"
 #include "cli/terminal.h"
 #include "cli/write_options.h"
+#include "engine/common/errors.h"
 #include "engine/compress/qv_compress.h"
 #include "engine/stream/wildcard.h"
 
@@ -41,7 +42,7 @@ void PrintAddUsage(std::FILE* out) {
 
 std::string PasswordFromFile(const std::string& path) {
     std::string password, error;
-    if (!ReadPasswordFile(path, password, error)) throw EBrxError(error);
+    if (!ReadPasswordFile(path, password, error)) throw EInvalidSetting(error);
     return password;
 }
 

@@ -1,6 +1,7 @@
 // brx comment: shows or sets the comment of an archive or of one entry.
 #include <signal.h>
 
+#include <cerrno>
 #include <cstdio>
 #include <fstream>
 #include <iostream>
@@ -11,6 +12,7 @@
 #include "cli/interrupt.h"
 #include "cli/printable.h"
 #include "cli/write_options.h"
+#include "engine/common/errors.h"
 #include "engine/compress/qv_compress.h"
 #include "engine/records/zip_records.h"
 #include "platform/codepage.h"
@@ -32,7 +34,7 @@ std::string ReadAll(const std::string& name) {
     if (name == "-")
         return {std::istreambuf_iterator<char>(std::cin), std::istreambuf_iterator<char>()};
     std::ifstream in(name, std::ios::binary);
-    if (!in) throw EBrxError("cannot read \"" + name + "\"");
+    if (!in) throw EFileError("cannot read", name, errno);
     return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
 }
 
@@ -59,11 +61,14 @@ int RunComment(std::span<char*> args) {
         z.IncompleteZipMode = izAssumeBad;  // shown as it is; refused as damaged when set
         z.ReadZip();
         if (z.ArchiveStatus() == TArchiveStatus::NotAnArchive)
-            throw EBrxError("\"" + o.archive + "\" is not a readable archive");
+            throw EArchiveError("\"" + o.archive + "\" is not a readable archive",
+                                {.Entry = {}, .Volume = 0, .Path = o.archive});
         int index = -1;
         if (o.entry) {
             index = FindEntry(z, *o.entry);
-            if (index < 0) throw EBrxError("no entry named \"" + *o.entry + "\"");
+            if (index < 0)
+                throw EArchiveError("no entry named \"" + *o.entry + "\"",
+                                    {.Entry = *o.entry, .Volume = 0, .Path = o.archive});
         }
         if (!o.setText && !o.fromFile) {
             std::string text = index < 0 ? z.ZipComment() : z.FileComment(index);

@@ -4,7 +4,7 @@
 #include <string_view>
 
 #include "cli/printable.h"
-#include "engine/compress/compress_errors.h"
+#include "engine/common/errors.h"
 
 namespace brx::cli {
 namespace {

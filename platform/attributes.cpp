@@ -45,4 +45,8 @@ bool IsHiddenName(std::string_view path) {
     return last.size() > 1 && last[0] == '.' && last != "..";
 }
 
+bool IsLinkMode(uint32_t mode) {
+    return S_ISLNK(mode);
+}
+
 }  // namespace brx

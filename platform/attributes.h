@@ -33,6 +33,9 @@ mode_t RestoredMode(uint16_t versionMadeBy, uint32_t externalAttributes, mode_t 
 // from a Unix-made entry's mode, plus hidden for a name with a leading dot.
 uint8_t DosAttributesOf(uint16_t versionMadeBy, uint32_t externalAttributes, std::string_view name);
 
+// What a POSIX mode (as stored in the high 16 bits of ExternalAttributes) says the entry is.
+bool IsLinkMode(uint32_t mode);
+
 // Hidden means the last component of the path starts with a dot ("." and ".." are not names).
 bool IsHiddenName(std::string_view path);
 

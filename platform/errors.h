@@ -24,4 +24,10 @@ class EFileError : public EBrxError {
     int error_;
 };
 
+// The system's secure random source failed.
+class ERandomSourceError : public EBrxError {
+  public:
+    using EBrxError::EBrxError;
+};
+
 }  // namespace brx

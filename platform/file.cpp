@@ -9,6 +9,8 @@
 #include <cstring>
 #include <utility>
 
+#include "platform/path_parts.h"
+
 namespace brx {
 
 EFileError::EFileError(const std::string& what, const std::string& path, int error)
@@ -20,12 +22,16 @@ int FlagsFor(FileMode mode) {
     switch (mode) {
         case FileMode::Read:
             return O_RDONLY;
+        case FileMode::ReadNonBlocking:
+            return O_RDONLY | O_NONBLOCK;
         case FileMode::ReadWrite:
             return O_RDWR;
         case FileMode::Create:
             return O_RDWR | O_CREAT | O_TRUNC;
         case FileMode::CreateExclusive:
             return O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW;
+        case FileMode::Append:
+            return O_WRONLY | O_APPEND | O_CREAT | O_NOFOLLOW;
     }
     return O_RDONLY;
 }
@@ -126,8 +132,18 @@ uint64_t File::size() const {
     return uint64_t(st.st_size);
 }
 
+FileStamp File::stamp() const {
+    struct stat st {};
+    if (::fstat(fd_, &st) != 0) fail("cannot examine");
+    return StampOf(st);
+}
+
 void File::truncate(uint64_t length) {
     if (::ftruncate(fd_, off_t(length)) != 0) fail("cannot truncate");
+}
+
+void File::setMode(mode_t perms) {
+    if (::fchmod(fd_, perms & 07777) != 0) fail("cannot set the permissions of");
 }
 
 int64_t File::mtimeNs() const {
@@ -179,6 +195,31 @@ FileStamp StatFile(const std::string& path, bool noFollow) {
     return StampOf(st);
 }
 
+std::optional<FileStamp> TryStatFile(const std::string& path, bool noFollow) {
+    struct stat st {};
+    int rc = noFollow ? ::lstat(path.c_str(), &st) : ::stat(path.c_str(), &st);
+    if (rc != 0) return std::nullopt;
+    return StampOf(st);
+}
+
+std::optional<FileStamp> StatAt(const File& folder, const std::string& name) {
+    struct stat st {};
+    if (::fstatat(folder.fd(), name.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0) return std::nullopt;
+    return StampOf(st);
+}
+
+bool FileStamp::isFolder() const {
+    return S_ISDIR(mode);
+}
+
+bool FileStamp::isRegular() const {
+    return S_ISREG(mode);
+}
+
+bool FileStamp::isLink() const {
+    return S_ISLNK(mode);
+}
+
 int64_t FileMtimeNs(const std::string& path) {
     return StatFile(path).mtimeNs;
 }
@@ -206,8 +247,17 @@ bool UnlinkFile(const std::string& path) {
 }
 
 void SyncFolder(const std::string& folder) {
-    File dir(folder, O_RDONLY | O_DIRECTORY, 0);
+    File dir(folder.empty() ? std::string(".") : folder, O_RDONLY | O_DIRECTORY, 0);
     dir.sync();
+}
+
+void ReplaceAtomically(const std::string& from, const std::string& to) {
+    RenameFile(from, to);
+    try {
+        SyncFolder(FolderOf(to));
+    } catch (const EFileError&) {
+        // the file is in place; only its durability across a crash is less certain
+    }
 }
 
 }  // namespace brx

@@ -7,7 +7,7 @@
 #include <ctime>
 #include <filesystem>
 
-#include "app/fileutil/xdg_folders.h"
+#include "platform/xdg_folders.h"
 
 namespace brx {
 

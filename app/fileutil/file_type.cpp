@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "app/fileutil/paths.h"
-#include "app/fileutil/xdg_folders.h"
+#include "platform/xdg_folders.h"
 
 namespace brx {
 

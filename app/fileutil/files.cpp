@@ -10,8 +10,8 @@
 #include "app/fileutil/paths.h"
 #include "platform/dostime.h"
 #include "platform/file.h"
-#include "platform/numbered_name.h"
 #include "platform/tempfile.h"
+#include "platform/unique_name.h"
 
 namespace brx {
 
@@ -72,13 +72,8 @@ std::string GetTempFolder(bool withDelimiter) {
 }
 
 std::string UniqueFileName(std::string_view path) {
-    std::string original(path);
-    if (!Exists(original)) return original;
-    size_t slash = original.rfind('/');
-    std::string folder = slash == std::string::npos ? "" : original.substr(0, slash + 1);
-    std::string name = original.substr(folder.size());
-    for (int n = 2;; ++n) {
-        std::string candidate = folder + NumberedName(name, n);
+    for (int n = 1;; ++n) {
+        std::string candidate = NumberedFileName(path, n);
         if (!Exists(candidate)) return candidate;
     }
 }
@@ -93,17 +88,14 @@ std::string UniqueTempFolder(std::string_view prefix) {
 }
 
 bool IsWritableFolder(std::string_view folder) {
-    for (int attempt = 0; attempt < 8; ++attempt) {
-        std::string probe = UniqueFileName(AddTrailingDelimiter(folder) + "$_Temp_$.$$$");
-        int fd = ::open(probe.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
-        if (fd >= 0) {
-            ::close(fd);
-            ::unlink(probe.c_str());
-            return true;
-        }
-        if (errno != EEXIST) return false;  // else someone took the name just now: try again
+    try {
+        UniqueFile probe = CreateUniqueFile(AddTrailingDelimiter(folder) + "$_Temp_$.$$$");
+        probe.file.close();
+        UnlinkFile(probe.path);
+        return true;
+    } catch (const EFileError&) {
+        return false;
     }
-    return false;
 }
 
 int IsFolderEmpty(std::string_view folder, bool ignoreSubfolders) {

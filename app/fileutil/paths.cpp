@@ -28,12 +28,6 @@ std::string FileNameOf(std::string_view path) {
     return std::string(slash == path.npos ? path : path.substr(slash + 1));
 }
 
-std::string FolderOf(std::string_view path) {
-    size_t slash = path.rfind(kPathDelimiter);
-    if (slash == path.npos) return {};
-    return RemoveTrailingDelimiter(path.substr(0, slash + 1));
-}
-
 std::string ParentFolder(std::string_view path, bool withDelimiter) {
     namespace fs = std::filesystem;
     std::string up = AddTrailingDelimiter(path.empty() ? "." : path) + "..";

@@ -4,6 +4,8 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/path_parts.h"  // FolderOf
+
 namespace brx {
 
 // Path text routines. Paths are native: "/" is the only delimiter, "\" and ":" are ordinary
@@ -19,8 +21,6 @@ std::string AddTrailingDelimiter(std::string_view path);
 std::string RemoveTrailingDelimiter(std::string_view path);
 // The text after the last delimiter.
 std::string FileNameOf(std::string_view path);
-// The folder part without a trailing delimiter ("/" for a name in the root, "" for a bare name).
-std::string FolderOf(std::string_view path);
 // The absolute, lexically normalised path of path + "/.." (relative paths start at the current
 // folder; links are not resolved).
 std::string ParentFolder(std::string_view path, bool withDelimiter);

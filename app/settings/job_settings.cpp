@@ -3,7 +3,7 @@
 #include <memory>
 #include <vector>
 
-#include "app/fileutil/xdg_folders.h"
+#include "platform/xdg_folders.h"
 #include "app/settings/profile.h"
 
 namespace brx {

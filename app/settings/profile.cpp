@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "app/fileutil/xdg_folders.h"
+#include "platform/xdg_folders.h"
 #include "platform/ini.h"
 
 namespace brx {

@@ -2,8 +2,8 @@
 
 // Every error kind the engine raises, in one list. All derive from EBrxError, which the
 // platform layer declares together with EFileError (a failed system call on a file, with its
-// path and errno) because it raises them too. A driver catches EBrxError per item and tells the
-// kinds apart where it must; the archive kinds say where the error happened.
+// path and errno) and ERandomSourceError, because it raises them. A driver catches EBrxError per
+// item and tells the kinds apart where it must; the archive kinds say where the error happened.
 
 #include <string>
 #include <utility>
@@ -130,11 +130,6 @@ class EUserCanceled : public EArchiveError {
 };
 // A setting outside its range (a compression level, ...).
 class EInvalidSetting : public EBrxError {
-  public:
-    using EBrxError::EBrxError;
-};
-// The system's secure random source failed.
-class ERandomSourceError : public EBrxError {
   public:
     using EBrxError::EBrxError;
 };

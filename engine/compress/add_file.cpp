@@ -1,18 +1,15 @@
 // Adding one file or folder entry: the local header, the encryption header, the data (stored
 // or deflated) and the local header again with the final sizes and CRC.
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <ctime>
 #include <optional>
 
-#include "engine/compress/secure_random.h"
 #include "engine/compress/size_limits.h"
 #include "engine/compress/update_run.h"
 #include "engine/stream/wildcard.h"
 #include "platform/attributes.h"
 #include "platform/dostime.h"
+#include "platform/file.h"
+#include "platform/secure_random.h"
 #include "platform/tempfile.h"
 
 namespace brx {
@@ -21,23 +18,20 @@ namespace {
 constexpr size_t kStoredBlock = 32 * 1024;
 constexpr size_t kCrcPassBlock = 64 * 1024;
 
-int64_t MtimeNs(const struct stat& st) {
-    return int64_t(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec;
-}
-
 std::string WithoutTrailingSlash(const std::string& name) {
     return name.size() > 1 && name.back() == '/' ? name.substr(0, name.size() - 1) : name;
 }
 
 // A file opened without blocking on a pipe or device; only regular files are read.
-bool OpenRegular(const std::string& name, File& file, struct stat& st, std::string& error) {
+bool OpenRegular(const std::string& name, File& file, FileStamp& st, std::string& error) {
     try {
-        file = File(name, O_RDONLY | O_NONBLOCK | O_CLOEXEC, 0);
+        file = File(name, FileMode::ReadNonBlocking);
+        st = file.stamp();
     } catch (const EFileError& e) {
         error = e.what();
         return false;
     }
-    if (::fstat(file.fd(), &st) == 0 && S_ISREG(st.st_mode)) return true;
+    if (st.isRegular()) return true;
     error = "it is no longer a regular file";
     return false;
 }
@@ -143,15 +137,15 @@ static bool MayAdd(TUpdateRun& run, const std::string& name, TZipHeaderInfo& rec
 bool TUpdateRun::AddFolderEntry(const std::string& name, TZipHeaderInfo& rec) {
     rec.SetDirectory(StoredDirectoryOf(name, PathRule));
     if (rec.FullName().empty()) return false;  // no path stored: nothing would name it
-    struct stat st {};
-    bool exists = ::stat(WithoutTrailingSlash(name).c_str(), &st) == 0;
-    rec.DosDateTime = exists ? NsToDosDateTime(MtimeNs(st)) : TimeToDosDateTime(std::time(nullptr));
+    std::optional<FileStamp> st = TryStatFile(WithoutTrailingSlash(name));
+    bool exists = st.has_value();
+    rec.DosDateTime = exists ? NsToDosDateTime(st->mtimeNs) : TimeToDosDateTime(std::time(nullptr));
     rec.VersionMadeBy = kVersionMadeByUnix;
     rec.CRC32 = 0;
     rec.CompressedSize = rec.UncompressedSize = 0;
     rec.Method = 0;
     rec.InternalAttributes = 0;
-    if (exists) rec.ExternalAttributes = ExternalAttributesFromMode(st.st_mode);
+    if (exists) rec.ExternalAttributes = ExternalAttributesFromMode(st->mode);
     if (!MayAdd(*this, name, rec, 0)) return false;
     if (Split) EnsureRoom(rec.LocalHeaderSize(), false);
     rec.DiskNumberStart = uint16_t(Volume);
@@ -163,24 +157,25 @@ bool TUpdateRun::AddFolderEntry(const std::string& name, TZipHeaderInfo& rec) {
 bool TUpdateRun::AddOneFile(const std::string& name, TZipHeaderInfo& rec) {
     FileBytesDone = 0;
     if (name.back() == '/') return AddFolderEntry(name, rec);
-    struct stat st {};
-    if (::stat(name.c_str(), &st) != 0) return false;  // vanished: skipped without an event
+    std::optional<FileStamp> found = TryStatFile(name);
+    if (!found) return false;  // vanished: skipped without an event
+    FileStamp st = *found;
     File source;
     std::string error;
     while (!OpenRegular(name, source, st, error)) {
         bool retry = false;
         if (Z.OnSkippingFile) Z.OnSkippingFile(Z, srOpenError, name, -1, error, retry);
         if (!retry) {
-            TotalBytes -= int64_t(st.st_size);
+            TotalBytes -= int64_t(st.size);
             return false;
         }
     }
-    CheckSourceSize(name, uint64_t(st.st_size));
-    CurrentFileSize = int64_t(st.st_size);
+    CheckSourceSize(name, uint64_t(st.size));
+    CurrentFileSize = int64_t(st.size);
     rec.VersionMadeBy = kVersionMadeByUnix;
-    rec.ExternalAttributes = ExternalAttributesFromMode(st.st_mode);
-    rec.DosDateTime = NsToDosDateTime(MtimeNs(st));
-    rec.UncompressedSize = int64_t(st.st_size);
+    rec.ExternalAttributes = ExternalAttributesFromMode(st.mode);
+    rec.DosDateTime = NsToDosDateTime(st.mtimeNs);
+    rec.UncompressedSize = int64_t(st.size);
     rec.SetFileName(SourceNamePart(name));
     rec.SetDirectory(StoredDirectoryOf(name, PathRule));
     rec.InternalAttributes = 2;

@@ -1,38 +1,32 @@
 // Rewriting an archive: every old entry, in physical order, is kept (copied as it is), replaced
 // by its file, or deleted.
-#include <sys/stat.h>
-
 #include <algorithm>
+#include <unordered_map>
 
+#include "engine/common/byte_order.h"
 #include "engine/common/errors.h"
 #include "engine/compress/size_limits.h"
 #include "engine/compress/update_run.h"
 #include "engine/stream/wildcard.h"
 #include "platform/attributes.h"
 #include "platform/dostime.h"
+#include "platform/file.h"
 
 namespace brx {
 namespace {
 
 constexpr size_t kCopyBlock = 64 * 1024;
 
-uint16_t Le16(const uint8_t* p) {
-    return uint16_t(p[0] | p[1] << 8);
-}
-uint32_t Le32(const uint8_t* p) {
-    return uint32_t(Le16(p)) | uint32_t(Le16(p + 2)) << 16;
-}
 void PutLe32(uint8_t* p, uint32_t v) {
     for (int i = 0; i < 4; ++i) p[i] = uint8_t(v >> (8 * i));
 }
 
 // The file's modification time as a DOS date-time, the entry's unit of comparison.
 uint32_t SourceDosTime(const std::string& name) {
-    struct stat st {};
     std::string path =
         name.size() > 1 && name.back() == '/' ? name.substr(0, name.size() - 1) : name;
-    if (::stat(path.c_str(), &st) != 0) return 0;
-    return NsToDosDateTime(int64_t(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec);
+    std::optional<FileStamp> st = TryStatFile(path);
+    return st ? NsToDosDateTime(st->mtimeNs) : 0;
 }
 
 // The CRC-32 and size of a file as it is now; nothing when it cannot be read.
@@ -71,10 +65,9 @@ void TUpdateRun::OpenOldArchive() {
     if (!handle.tryLock(LockKind::Exclusive))
         throw EUpdateRefused("\"" + ArchiveName + "\" is in use by another program");
     // Another writer may have replaced the file between our opening and locking it.
-    struct stat open {
-    }, named{};
-    if (::fstat(handle.fd(), &open) != 0 || ::stat(ArchiveName.c_str(), &named) != 0 ||
-        open.st_ino != named.st_ino || open.st_dev != named.st_dev)
+    FileStamp open = handle.stamp();
+    std::optional<FileStamp> named = TryStatFile(ArchiveName);
+    if (!named || open.inode != named->inode || open.device != named->device)
         throw EUpdateRefused("\"" + ArchiveName + "\" was replaced while it was being opened");
     RewritesExisting = true;
 }
@@ -100,6 +93,10 @@ std::optional<size_t> TUpdateRun::MatchEntry(const TZipHeaderInfo& entry) const 
 
 void TUpdateRun::ProcessExistingEntries() {
     int count = Z.Entries ? Z.Entries->Count() : 0;
+    // An archive made elsewhere may hold one name twice. A file of that name replaces only the
+    // last of them (the one most readers take); the earlier ones are kept as they are.
+    std::unordered_map<std::string, int> lastOfName;
+    for (int i = 0; i < count; ++i) lastOfName[Z.Entries->Entry(i)->FullName()] = i;
     for (int i = 0; i < count; ++i) {
         TZipHeaderInfo* old = Z.Entries->Entry(i);
         if (old->HasComment() && !old->Comment()) Z.FileComment(i);
@@ -110,7 +107,8 @@ void TUpdateRun::ProcessExistingEntries() {
             if (RepairKeeps(i, *rec)) KeepEntry(std::move(rec));
             continue;
         }
-        std::optional<size_t> match = MatchEntry(*rec);
+        const bool earlierTwin = !DeleteMode && lastOfName[rec->FullName()] != i;
+        std::optional<size_t> match = earlierTwin ? std::nullopt : MatchEntry(*rec);
         if (match) {
             TSourceItem& file = Files[*match];
             if (DeleteMode) {
@@ -133,7 +131,12 @@ void TUpdateRun::ProcessExistingEntries() {
                     if (Z.OnUpdate) Z.OnUpdate(Z, uaReplacing, i);
                     auto added = std::make_unique<TZipHeaderInfo>();
                     added->OEMConvert = Z.OEMConvert;
-                    if (AddSource(*match, *added)) {
+                    // The earlier twins of this name are kept; the new entry takes the place
+                    // of the last one, so it is no duplicate of them.
+                    const bool twins = NameIndex.erase(rec->FullName()) > 0;
+                    const bool replaced = AddSource(*match, *added);
+                    if (twins) NameIndex.insert(rec->FullName());
+                    if (replaced) {
                         Register(std::move(added), file.Name);
                         ++Written;
                         Meter.Skip(rec->CompressedSize);
@@ -160,9 +163,7 @@ void TUpdateRun::ConsiderDisposingKept(const TSourceItem& file, const TZipHeader
 
 void TUpdateRun::KeepEntry(std::unique_ptr<TZipHeaderInfo> rec) {
     CheckEntryCount(uint64_t(NewEntries->Count()) + 1);
-    if (!NameIndex.insert(rec->FullName()).second)
-        throw EUpdateRefused("the archive holds two entries named \"" + rec->FullName() + "\"",
-                             TErrorPlace{rec->FullName(), 0, ArchiveName});
+    NameIndex.insert(rec->FullName());  // a name held twice is kept twice
     CopyKeptEntry(*rec);
     NewEntries->Add(rec.release());
 }
@@ -170,7 +171,7 @@ void TUpdateRun::KeepEntry(std::unique_ptr<TZipHeaderInfo> rec) {
 bool TUpdateRun::ReadOldLocalHeader(const TZipHeaderInfo& rec, uint8_t (&header)[30]) {
     TStream& in = *Z.ZipStream;
     in.Seek(rec.LocalHeaderOffset, soBeginning);
-    return in.Read(header, 30) == 30 && Le32(header) == kLocalHeaderSignature;
+    return in.Read(header, 30) == 30 && LoadLE32(header) == kLocalHeaderSignature;
 }
 
 bool TUpdateRun::RepairKeeps(int index, TZipHeaderInfo& rec) {
@@ -184,16 +185,16 @@ bool TUpdateRun::RepairKeeps(int index, TZipHeaderInfo& rec) {
     uint8_t header[30];
     if (!ReadOldLocalHeader(rec, header)) return note(false, "no local header at its offset");
     std::string lost;
-    const bool descriptor = (Le16(header + 6) | rec.Flags) & kFlagDataDescriptor;
-    if (!descriptor && Le32(header + 18) != uint64_t(rec.CompressedSize)) {
+    const bool descriptor = (LoadLE16(header + 6) | rec.Flags) & kFlagDataDescriptor;
+    if (!descriptor && LoadLE32(header + 18) != uint64_t(rec.CompressedSize)) {
         // The header in front of the data tells where the data ends.
-        rec.CRC32 = Le32(header + 14);
-        rec.CompressedSize = Le32(header + 18);
-        rec.UncompressedSize = Le32(header + 22);
+        rec.CRC32 = LoadLE32(header + 14);
+        rec.CompressedSize = LoadLE32(header + 18);
+        rec.UncompressedSize = LoadLE32(header + 22);
         lost = "its sizes were taken from its local header";
     }
-    int64_t dataEnd =
-        rec.LocalHeaderOffset + 30 + Le16(header + 26) + Le16(header + 28) + rec.CompressedSize;
+    int64_t dataEnd = rec.LocalHeaderOffset + 30 + LoadLE16(header + 26) + LoadLE16(header + 28) +
+                      rec.CompressedSize;
     if (dataEnd > Z.ZipStream->Size())
         return note(false, "its data is cut short by the end of the file");
     if (Z.RebuiltFromLocal && rec.CentralHeaderOffset == 0) {
@@ -222,11 +223,11 @@ void TUpdateRun::CopyKeptEntry(TZipHeaderInfo& rec) {
     }
     uint8_t header[30];
     if (!ReadOldLocalHeader(rec, header)) throw damaged("no local header");
-    const bool descriptor = (Le16(header + 6) | rec.Flags) & kFlagDataDescriptor;
-    if (!descriptor && Le32(header + 18) != uint64_t(rec.CompressedSize))
+    const bool descriptor = (LoadLE16(header + 6) | rec.Flags) & kFlagDataDescriptor;
+    if (!descriptor && LoadLE32(header + 18) != uint64_t(rec.CompressedSize))
         throw damaged("local header and central record disagree on the size");
-    in.Seek(Le16(header + 26), soCurrent);
-    rec.LocalExtraFieldLength = Le16(header + 28);
+    in.Seek(LoadLE16(header + 26), soCurrent);
+    rec.LocalExtraFieldLength = LoadLE16(header + 28);
     std::vector<uint8_t> localExtra(rec.LocalExtraFieldLength);
     if (in.Read(localExtra.data(), localExtra.size()) != localExtra.size())
         throw damaged("local extra field cut short");

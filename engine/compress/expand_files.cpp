@@ -1,10 +1,9 @@
 // Expanding FilesList: explicit names, folder entries and wildcards become the list of files
 // to add, with their sizes; delete patterns are put into the form entries are matched in.
-#include <sys/stat.h>
-
 #include "engine/compress/update_run.h"
 #include "engine/stream/dir_search.h"
 #include "engine/stream/wildcard.h"
+#include "platform/file.h"
 
 namespace brx {
 namespace {
@@ -49,9 +48,9 @@ bool TUpdateRun::Excluded(const std::string& cleanName) const {
 
 bool TUpdateRun::IsArchiveItself(const std::string& cleanName) const {
     if (cleanName == ArchiveIdentity.clean) return true;
-    struct stat st {};
-    return ArchiveIdentity.exists && ::stat(cleanName.c_str(), &st) == 0 &&
-           st.st_dev == ArchiveIdentity.device && st.st_ino == ArchiveIdentity.inode;
+    if (!ArchiveIdentity.exists) return false;
+    std::optional<FileStamp> st = TryStatFile(cleanName);
+    return st && st->device == ArchiveIdentity.device && st->inode == ArchiveIdentity.inode;
 }
 
 void TUpdateRun::AppendSource(const std::string& cleanName, uint64_t size) {
@@ -63,11 +62,11 @@ void TUpdateRun::AppendSource(const std::string& cleanName, uint64_t size) {
 
 void TUpdateRun::ExpandFilesList() {
     TotalBytes = BytesDone = 0;
-    struct stat archive {};
+    std::optional<FileStamp> archive = TryStatFile(ArchiveName);
     ArchiveIdentity.clean = CleanSourcePath(ArchiveName);
-    ArchiveIdentity.exists = ::stat(ArchiveName.c_str(), &archive) == 0;
-    ArchiveIdentity.device = archive.st_dev;
-    ArchiveIdentity.inode = archive.st_ino;
+    ArchiveIdentity.exists = archive.has_value();
+    ArchiveIdentity.device = archive ? archive->device : 0;
+    ArchiveIdentity.inode = archive ? archive->inode : 0;
     std::vector<std::string> wildcards;
     const std::string& root = PathRule.RootDir;
     // With freshen only files that have an entry are taken.
@@ -88,9 +87,9 @@ void TUpdateRun::ExpandFilesList() {
         std::string name = line;
         if (name.find('/') == std::string::npos && !root.empty()) name = root + name;
         std::string clean = CleanSourcePath(name);
-        struct stat st {};
-        bool found = ::stat(clean.c_str(), &st) == 0;
-        if (found && S_ISDIR(st.st_mode) && clean.back() != '/') clean += '/';
+        std::optional<FileStamp> st = TryStatFile(clean);
+        bool found = st.has_value();
+        if (found && st->isFolder() && clean.back() != '/') clean += '/';
         if (clean.back() == '/') {
             if (freshenDrops(clean)) continue;
             AppendSource(clean, 0);  // a folder entry; a missing folder gets the current time
@@ -102,13 +101,12 @@ void TUpdateRun::ExpandFilesList() {
             continue;
         }
         if (freshenDrops(clean)) continue;
-        AppendSource(clean, uint64_t(st.st_size));
+        AppendSource(clean, st->size);
     }
 
     for (const std::string& pattern : wildcards) {
         TWildcard w = SplitWildcard(pattern, Z.Recurse, root);
-        struct stat st {};
-        if (!HasWildcards(w.folder) && ::stat(w.folder.c_str(), &st) != 0) continue;
+        if (!HasWildcards(w.folder) && !TryStatFile(w.folder)) continue;
         TDirSearch walk(w.folder, w.recurse, w.mask);
         TSearchRec info;
         std::string found;

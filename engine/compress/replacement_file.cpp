@@ -1,19 +1,12 @@
 #include "engine/compress/replacement_file.h"
 
-#include <sys/stat.h>
-#include <unistd.h>
-
-#include <cerrno>
 #include <filesystem>
+
+#include "platform/folders.h"
+#include "platform/path_parts.h"
 
 namespace brx {
 namespace {
-
-mode_t DefaultFileMode() {
-    mode_t mask = ::umask(0);
-    ::umask(mask);
-    return 0666 & ~mask;
-}
 
 // A link is followed to the file it names, so the link itself stays a link.
 std::string ResolvedTarget(const std::string& target) {
@@ -27,13 +20,6 @@ std::string ResolvedTarget(const std::string& target) {
 
 }  // namespace
 
-std::string FolderOf(const std::string& path) {
-    auto slash = path.find_last_of('/');
-    if (slash == std::string::npos) return ".";
-    if (slash == 0) return "/";
-    return path.substr(0, slash);
-}
-
 std::string LeafOf(const std::string& path) {
     auto slash = path.find_last_of('/');
     return slash == std::string::npos ? path : path.substr(slash + 1);
@@ -41,12 +27,12 @@ std::string LeafOf(const std::string& path) {
 
 TReplacementFile::TReplacementFile(const std::string& target) : target_(ResolvedTarget(target)) {
     pending_.emplace(PendingFile::Create(FolderOf(target_), target_));
-    struct stat old {};
-    mode_t mode = ::stat(target_.c_str(), &old) == 0 ? (old.st_mode & 07777) : DefaultFileMode();
-    if (::fchmod(pending_->file().fd(), mode) != 0) {
-        int err = errno;
+    std::optional<FileStamp> old = TryStatFile(target_);
+    try {
+        pending_->file().setMode(old ? old->permissions() : 0666 & ~CurrentUmask());
+    } catch (const EFileError&) {
         Discard();
-        throw EFileError("cannot set the permissions of", target_, err);
+        throw;
     }
 }
 

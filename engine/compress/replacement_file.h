@@ -38,7 +38,4 @@ class TReplacementFile {
     std::optional<PendingFile> pending_;
 };
 
-// The folder part of a path ("." when it has none).
-std::string FolderOf(const std::string& path);
-
 }  // namespace brx

@@ -1,14 +1,14 @@
 // Where the bytes go: one file that replaces the archive when complete, or the volumes of a
 // split set (blocks of a fixed size, or disks that a volume provider supplies). Also the
 // central directory and the configuration file of a split set.
-#include <unistd.h>
-
 #include <algorithm>
+#include <filesystem>
 
 #include "engine/compress/size_limits.h"
 #include "engine/compress/update_run.h"
 #include "engine/compress/volume_names.h"
 #include "engine/decompress/volume_provider.h"
+#include "platform/path_parts.h"
 
 namespace brx {
 namespace {
@@ -220,7 +220,8 @@ void TUpdateRun::WriteConfigFile() {
         out->Close();
     } catch (const EBrxError&) {
         out.reset();
-        ::unlink(name.c_str());
+        std::error_code ignored;
+        std::filesystem::remove(name, ignored);
         TNotice notice;
         notice.Message = TEngineMessage::ConfigFileNotSaved;
         notice.Path = name;

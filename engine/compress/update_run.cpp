@@ -1,21 +1,18 @@
 #include "engine/compress/update_run.h"
 
-#include <sys/stat.h>
-#include <unistd.h>
-
-#include <cerrno>
+#include <filesystem>
 
 #include "engine/common/errors.h"
 #include "engine/compress/volume_names.h"
 #include "engine/decompress/volume_provider.h"
 #include "engine/decompress/volume_set.h"
+#include "platform/file.h"
 
 namespace brx {
 namespace {
 
 bool FileExists(const std::string& name) {
-    struct stat st {};
-    return ::stat(name.c_str(), &st) == 0;
+    return TryStatFile(name).has_value();
 }
 
 }  // namespace
@@ -114,7 +111,8 @@ int TUpdateRun::Run() {
         for (const std::string& name : DisposeList) {
             bool skip = false;
             if (Z.OnDisposeFile) Z.OnDisposeFile(Z, name, skip);
-            if (!skip) ::unlink(name.c_str());
+            std::error_code ignored;
+            if (!skip) std::filesystem::remove(name, ignored);
         }
     }
     if (!unchanged) AdoptNewArchive();

@@ -1,21 +1,11 @@
 #include "engine/compress/volume_names.h"
 
-#include <sys/stat.h>
-
 #include "engine/common/errors.h"
 #include "engine/decompress/volume_set.h"
 #include "engine/records/zip_records.h"
+#include "platform/file.h"
 
 namespace brx {
-namespace {
-
-bool Exists(const std::string& name) {
-    struct stat st {};
-    return ::lstat(name.c_str(), &st) == 0;
-}
-
-}  // namespace
-
 std::string BlockVolumeName(const std::string& zipName, int number) {
     if (number < 1 || number > kMaxVolumes)
         throw ESizeLimitError("a split archive holds at most 999 volumes");
@@ -29,7 +19,7 @@ std::string ConfigFileName(const std::string& zipName) {
 void RefuseLeftoverVolumes(const std::string& zipName) {
     for (int n = 1; n <= kMaxVolumes; ++n) {
         std::string volume = BlockVolumeName(zipName, n);
-        if (Exists(volume))
+        if (TryStatFile(volume, true))
             throw EUpdateRefused(
                 "\"" + volume + "\" of an older split set is in the way; remove the old set first");
     }

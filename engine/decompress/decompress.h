@@ -153,7 +153,8 @@ class TqvDeCompress : public TPersistent {
     // constructor installs DefaultGetNextDisk.
     std::function<void(TqvDeCompress& Sender, int NextDisk, std::string& FName)> OnGetNextDisk;
     std::function<void(TqvDeCompress& Sender, int FileCount)> OnUnZipComplete;
-    // Declared for callers that assign them; the engine does not fire them.
+    // Not fired yet: the expander's source hooks (ExpandSource::Refilled, Decrypt) are where
+    // the extraction would call them.
     std::function<void(TqvDeCompress& Sender, uint8_t* Buffer, size_t& Count)> OnGetNextBuffer;
     std::function<void(TqvDeCompress& Sender, uint8_t* Buffer, size_t Length,
                        const std::string& Password)>

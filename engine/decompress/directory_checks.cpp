@@ -1,6 +1,7 @@
 // Checks of a directory once it is read: whether the end record describes the records found
 // (a count of 0 must not hide the entries), and whether entries overlap each other or the
 // central directory, which is how a non-recursive zip bomb reuses one stream for many entries.
+#include "engine/common/byte_order.h"
 #include "engine/decompress/decompress.h"
 #include "engine/stream/buffer_stream.h"
 
@@ -9,13 +10,6 @@ namespace {
 
 constexpr uint32_t kDigitalSignatureSignature = 0x05054B50;
 constexpr int64_t kReadAheadLimit = 16384;
-
-uint16_t Get16(const uint8_t* p) {
-    return uint16_t(p[0] | p[1] << 8);
-}
-uint32_t Get32(const uint8_t* p) {
-    return uint32_t(Get16(p)) | uint32_t(Get16(p + 2)) << 16;
-}
 
 // Count bytes at At. Close ahead the stream reads on, since a seek drops its buffer: the local
 // headers of small entries follow each other within a few bytes.
@@ -37,10 +31,9 @@ bool CountFits(uint16_t recorded, int64_t count) {
 }
 
 std::string Quoted(const TZipHeaderInfo& entry) {
-    std::string name = entry.FullName();
-    for (char& c : name)
-        if (c == '\\') c = '/';
-    return "\"" + name + "\"";
+    std::string quoted = WithSlashes(entry.FullName());
+    quoted.insert(quoted.begin(), '"');
+    return quoted + '"';
 }
 
 // Where the entry's local header, data and data descriptor end. Without its local header (on
@@ -52,14 +45,16 @@ int64_t EntryEnd(TStream* stream, const TZipHeaderInfo& entry) {
     uint16_t flags = entry.Flags;
     uint8_t h[kLocalHeaderFixedSize];
     if (stream && ReadAt(*stream, entry.LocalHeaderOffset, h, sizeof h) &&
-        Get32(h) == kLocalHeaderSignature) {
-        dataStart = entry.LocalHeaderOffset + kLocalHeaderFixedSize + Get16(h + 26) + Get16(h + 28);
-        flags = Get16(h + 6);
+        LoadLE32(h) == kLocalHeaderSignature) {
+        dataStart =
+            entry.LocalHeaderOffset + kLocalHeaderFixedSize + LoadLE16(h + 26) + LoadLE16(h + 28);
+        flags = LoadLE16(h + 6);
     }
     int64_t end = dataStart + entry.CompressedSize;
     if (!(flags & kFlagDataDescriptor)) return end;
     uint8_t sig[4];
-    bool signed_ = stream && ReadAt(*stream, end, sig, 4) && Get32(sig) == kDataDescriptorSignature;
+    bool signed_ =
+        stream && ReadAt(*stream, end, sig, 4) && LoadLE32(sig) == kDataDescriptorSignature;
     return end + (signed_ ? 16 : 12);
 }
 
@@ -70,11 +65,12 @@ bool TqvDeCompress::DirectoryCutShort(TStream& Stream, bool NoRecords) const {
     int64_t endRecord = EndCentral.CommentOffset - kEndCentralFixedSize;
     if (stop >= endRecord) return false;
     uint8_t bytes[4];
-    if (ReadAt(Stream, stop, bytes, 4) && Get32(bytes) == kDigitalSignatureSignature) return false;
+    if (ReadAt(Stream, stop, bytes, 4) && LoadLE32(bytes) == kDigitalSignatureSignature)
+        return false;
     // The recorded size says more records follow than could be read.
     if (stop < EndCentral.CentralDirOffset + EndCentral.CentralDirSize) return true;
     // No record where the end record says, in a file that starts with an entry.
-    return NoRecords && ReadAt(Stream, 0, bytes, 4) && Get32(bytes) == kLocalHeaderSignature;
+    return NoRecords && ReadAt(Stream, 0, bytes, 4) && LoadLE32(bytes) == kLocalHeaderSignature;
 }
 
 void TqvDeCompress::CheckAgainstEndRecord(int64_t Count, int64_t Bytes, bool useZfc) {

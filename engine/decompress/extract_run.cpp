@@ -1,7 +1,5 @@
 #include "engine/decompress/extract_run.h"
 
-#include <sys/stat.h>
-
 #include <cerrno>
 #include <cstring>
 #include <filesystem>
@@ -16,8 +14,9 @@
 #include "platform/attributes.h"
 #include "platform/dostime.h"
 #include "platform/file.h"
-#include "platform/numbered_name.h"
+#include "platform/folders.h"
 #include "platform/tempfile.h"
+#include "platform/unique_name.h"
 
 namespace brx {
 namespace {
@@ -37,12 +36,6 @@ std::string SlashName(const TZipHeaderInfo& entry) {
     for (char& c : name)
         if (c == '\\') c = '/';
     return name;
-}
-
-mode_t CurrentUmask() {
-    mode_t mask = ::umask(022);
-    ::umask(mask);
-    return mask;
 }
 
 // Feeds Expand from the archive, continuing on the next volume of a split set.
@@ -195,7 +188,7 @@ void TExtractRun::RestoreFolderTimes() {
         std::string error;
         auto folder = target_->OpenFolder(folders, false, error);
         try {
-            if (folder) SetMtimeNsOf(folder->Get(), mtime * 1'000'000'000, ".");
+            if (folder) folder->setMtimeNs(mtime * 1'000'000'000);
         } catch (const EFileError&) {
             // the folder and its contents are there; only its time is not
         }
@@ -270,15 +263,15 @@ bool TExtractRun::ReadLocalHeader(const TZipHeaderInfo& entry, int64_t& dataOffs
 bool TExtractRun::LocateTarget(const TEntryTarget& target, const std::string& targetName,
                                bool renamed, TLocation& location, std::string& error) {
     if (!renamed) {
-        if (!cachedFolder_.Valid() || cachedFolders_ != target.Folders) {
-            cachedFolder_.Reset();
+        if (!cachedFolder_ || cachedFolders_ != target.Folders) {
+            cachedFolder_.reset();
             auto folder = target_->OpenFolder(target.Folders, true, error);
             if (!folder) return false;
             cachedFolder_ = std::move(*folder);
             cachedFolders_ = target.Folders;
         }
-        location.Folder = cachedFolder_.Get();
-        location.Owned.Reset();
+        location.Shared = &*cachedFolder_;
+        location.Owned.reset();
         location.Leaf = target.FileName;
         return true;
     }
@@ -304,8 +297,7 @@ bool TExtractRun::LocateTarget(const TEntryTarget& target, const std::string& ta
     }
     auto folder = OpenTrustedFolder(path.parent_path().string(), true, error);
     if (!folder) return false;
-    location.Owned = std::move(*folder);
-    location.Folder = location.Owned.Get();
+    location.Owned = std::move(folder);
     location.Leaf = leaf;
     return true;
 }
@@ -356,7 +348,7 @@ bool TExtractRun::OfferNewPassword(int index, const TZipHeaderInfo& entry) {
 
 bool TExtractRun::MayOverwrite(int index, const TZipHeaderInfo& entry, TLocation& location,
                                std::string& targetName) {
-    auto existing = ProbeTarget(location.Folder, location.Leaf);
+    auto existing = StatAt(location.Folder(), location.Leaf);
     if (!existing || engine_.OverwriteMode == Always) return true;
     std::string reason;
     bool replace = false;
@@ -377,15 +369,14 @@ bool TExtractRun::MayOverwrite(int index, const TZipHeaderInfo& entry, TLocation
         }
         if (!replace) reason = "the target exists and is not to be replaced";
     } else {
-        int64_t mtimeNs =
-            int64_t(existing->st_mtim.tv_sec) * 1'000'000'000 + existing->st_mtim.tv_nsec;
-        replace = ShouldOverwrite(engine_.OverwriteMode, entry.DosDateTime, mtimeNs, reason);
+        replace =
+            ShouldOverwrite(engine_.OverwriteMode, entry.DosDateTime, existing->mtimeNs, reason);
     }
     if (!replace) Skip(srNoOverwrite, targetName, index, reason, entry.UncompressedSize);
     return replace;
 }
 
-bool TExtractRun::AnswerOverwrite(const TZipHeaderInfo& entry, const struct stat& existing,
+bool TExtractRun::AnswerOverwrite(const TZipHeaderInfo& entry, const FileStamp& existing,
                                   TLocation& location, std::string& targetName,
                                   std::string& reason) {
     TOverwriteAnswer answer;
@@ -395,8 +386,8 @@ bool TExtractRun::AnswerOverwrite(const TZipHeaderInfo& entry, const struct stat
         TOverwriteQuestion question;
         question.EntryName = SlashName(entry);
         question.TargetPath = targetName;
-        question.ExistingSize = int64_t(existing.st_size);
-        question.ExistingTime = std::time_t(existing.st_mtim.tv_sec);
+        question.ExistingSize = int64_t(existing.size);
+        question.ExistingTime = std::time_t(existing.mtimeNs / 1'000'000'000);
         question.EntrySize = entry.UncompressedSize;
         question.EntryTime = DosDateTimeToTime(entry.DosDateTime);
         answer = engine_.ThePrompter().AskOverwrite(question);
@@ -428,8 +419,8 @@ bool TExtractRun::AnswerOverwrite(const TZipHeaderInfo& entry, const struct stat
 void TExtractRun::RenameTarget(TLocation& location, std::string& targetName) {
     std::string leaf;
     for (int n = 2;; ++n) {
-        leaf = NumberedName(location.Leaf, n);
-        if (!ProbeTarget(location.Folder, leaf)) break;
+        leaf = NumberedFileName(location.Leaf, n);
+        if (!StatAt(location.Folder(), leaf)) break;
     }
     if (targetName.ends_with(location.Leaf))
         targetName = targetName.substr(0, targetName.size() - location.Leaf.size()) + leaf;
@@ -439,10 +430,10 @@ void TExtractRun::RenameTarget(TLocation& location, std::string& targetName) {
 }
 
 std::string TExtractRun::TargetBlocked(const TLocation& location) const {
-    auto existing = ProbeTarget(location.Folder, location.Leaf);
+    auto existing = StatAt(location.Folder(), location.Leaf);
     if (!existing) return {};
-    if (S_ISDIR(existing->st_mode)) return "a folder of that name is in the way";
-    if (S_ISREG(existing->st_mode) && !(existing->st_mode & S_IWUSR) && !engine_.ReplaceReadOnly)
+    if (existing->isFolder()) return "a folder of that name is in the way";
+    if (existing->isRegular() && !(existing->permissions() & 0200) && !engine_.ReplaceReadOnly)
         return "the existing file is read-only";
     return {};
 }
@@ -452,7 +443,7 @@ std::optional<TTempTarget> TExtractRun::CreateTarget(int index, const TZipHeader
                                                      const std::string& targetName) {
     std::string error = TargetBlocked(location);
     std::optional<TTempTarget> temp;
-    if (error.empty()) temp = TTempTarget::Create(location.Folder, error);
+    if (error.empty()) temp = TTempTarget::Create(location.Folder(), error);
     if (!temp) Skip(srCreateError, targetName, index, error, entry.UncompressedSize);
     return temp;
 }
@@ -623,7 +614,7 @@ TExtractRun::TStep TExtractRun::PlaceLink(int index, const TZipHeaderInfo& entry
         return TStep::Done;
     }
     try {
-        PlaceSymlinkAt(location.Folder, ".", location.Leaf, linkText);
+        PlaceSymlinkAt(location.Folder().fd(), ".", location.Leaf, linkText);
     } catch (const EFileError& e) {
         Skip(srCreateError, targetName, index, std::strerror(e.error()), 0);
         return TStep::Done;
@@ -640,10 +631,10 @@ TExtractRun::TStep TExtractRun::Verified(int index, const TZipHeaderInfo& entry,
     if (good) {
         if (temp) {
             // Nothing becomes writable by everyone from stored bits.
-            mode_t mode =
+            uint32_t mode =
                 engine_.RetainAttributes
                     ? RestoredMode(entry.VersionMadeBy, entry.ExternalAttributes, createdMode_) &
-                          ~(umask_ | S_IWOTH)
+                          ~(umask_ | 0002)
                     : createdMode_;
             std::string error;
             if (!temp->Commit(location.Leaf, currentMtime_, mode, engine_.FlushFilesOnClose,

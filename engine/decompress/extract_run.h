@@ -31,8 +31,9 @@ class TExtractRun {
   private:
     // An open folder and the name of the target in it.
     struct TLocation {
-        int Folder = -1;  // Owned's, or the run's cached folder
-        TUniqueFd Owned;
+        const File* Shared = nullptr;  // the run's cached folder, unless Owned holds one
+        std::optional<File> Owned;
+        const File& Folder() const { return Owned ? *Owned : *Shared; }
         std::string Leaf;
     };
     enum class TStep { Done, Retry };
@@ -78,7 +79,7 @@ class TExtractRun {
                       std::string& targetName);
     // The prompter's overwrite question (or the run's answer for all); false with reason set
     // when the target is kept.
-    bool AnswerOverwrite(const TZipHeaderInfo& entry, const struct stat& existing,
+    bool AnswerOverwrite(const TZipHeaderInfo& entry, const FileStamp& existing,
                          TLocation& location, std::string& targetName, std::string& reason);
     // Moves the target to the first free numbered name in its folder.
     void RenameTarget(TLocation& location, std::string& targetName);
@@ -101,10 +102,10 @@ class TExtractRun {
     std::optional<TTargetFolder> target_;
     // The folder of the last file: archives list a folder's files together, so it is opened once.
     std::vector<std::string> cachedFolders_;
-    TUniqueFd cachedFolder_;
+    std::optional<File> cachedFolder_;
     Expander expander_;
-    mode_t umask_ = 022;
-    mode_t createdMode_ = 0644;
+    uint32_t umask_ = 022;
+    uint32_t createdMode_ = 0644;
     std::optional<int64_t> currentMtime_;  // of the entry being extracted
     // The stored times of the folder entries extracted, set at the end of the run.
     std::vector<std::pair<std::vector<std::string>, int64_t>> folderTimes_;

@@ -1,39 +1,18 @@
 #pragma once
 
-#include <sys/stat.h>
-
 #include <cstdint>
 #include <optional>
 #include <string>
 #include <vector>
 
+#include "platform/file.h"
 #include "platform/tempfile.h"
 
 namespace brx {
 
-// An owned file descriptor.
-class TUniqueFd {
-  public:
-    TUniqueFd() = default;
-    explicit TUniqueFd(int fd) : fd_(fd) {}
-    TUniqueFd(TUniqueFd&& other) noexcept : fd_(other.Release()) {}
-    TUniqueFd& operator=(TUniqueFd&& other) noexcept;
-    TUniqueFd(const TUniqueFd&) = delete;
-    TUniqueFd& operator=(const TUniqueFd&) = delete;
-    ~TUniqueFd();
-
-    int Get() const { return fd_; }
-    bool Valid() const { return fd_ >= 0; }
-    int Release();
-    void Reset();
-
-  private:
-    int fd_ = -1;
-};
-
-// The folder that receives extracted files. Everything below it is reached from its descriptor
-// with openat/mkdirat and O_NOFOLLOW, so a symbolic link planted in the target folder (or raced
-// into it) can never send a file elsewhere.
+// The folder that receives extracted files. Everything below it is reached from its open
+// folder, never through a symbolic link, so a link planted in the target folder (or raced into
+// it) can never send a file elsewhere.
 class TTargetFolder {
   public:
     // Opens destDir, creating it with its parents when missing; empty means the current folder.
@@ -41,44 +20,39 @@ class TTargetFolder {
     explicit TTargetFolder(const std::string& destDir);
 
     const std::string& Path() const { return path_; }
-    int Fd() const { return fd_.Get(); }
+    const File& Folder() const { return folder_; }
 
     // Opens the chain of folders below the target folder, creating the missing ones when asked.
     // Fails (empty result, error set) on a symbolic link or a non-folder in the way.
-    std::optional<TUniqueFd> OpenFolder(const std::vector<std::string>& folders, bool create,
-                                        std::string& error) const;
+    std::optional<File> OpenFolder(const std::vector<std::string>& folders, bool create,
+                                   std::string& error) const;
 
   private:
     std::string path_;
-    TUniqueFd fd_;
+    File folder_;
 };
 
 // Opens (creating with its parents when asked) a folder named by the caller itself, outside the
 // stored-name rules: used when an event handler chooses another target.
-std::optional<TUniqueFd> OpenTrustedFolder(const std::string& path, bool create,
-                                           std::string& error);
-
-// What is at a name in a folder, without following a symbolic link.
-std::optional<struct stat> ProbeTarget(int dirFd, const std::string& name);
+std::optional<File> OpenTrustedFolder(const std::string& path, bool create, std::string& error);
 
 // A new file written beside its target without a name (or under a temporary "qvZ" name where the
 // file system has no unnamed files). Commit puts it over the target; anything else (Discard,
 // destruction) leaves nothing of it, so the old target stays untouched.
 class TTempTarget {
   public:
-    // Creates the file in dirFd, mode 0600. Empty result, error set, on failure.
-    static std::optional<TTempTarget> Create(int dirFd, std::string& error);
+    // Creates the file in folder, mode 0600. Empty result, error set, on failure.
+    static std::optional<TTempTarget> Create(const File& folder, std::string& error);
 
-    int Fd() { return pending_.file().fd(); }
     // The temporary name; empty while the file has none.
     std::string TempName() const;
 
     // Writes all bytes; false (errno set) when the file system takes fewer.
     bool Write(const uint8_t* data, size_t size);
-    // Sets the modification time (seconds since the epoch; none leaves it) and the mode, flushes
-    // to disk when asked and puts the file over targetName. False with error set on failure,
-    // the temporary file then removed.
-    bool Commit(const std::string& targetName, std::optional<int64_t> mtime, mode_t mode,
+    // Sets the modification time (seconds since the epoch; none leaves it) and the permission
+    // bits, flushes to disk when asked and puts the file over targetName. False with error set
+    // on failure, the temporary file then removed.
+    bool Commit(const std::string& targetName, std::optional<int64_t> mtime, uint32_t mode,
                 bool flush, std::string& error);
     void Discard();
 

@@ -1,14 +1,12 @@
 #include "engine/decompress/link_entry.h"
 
-#include <sys/stat.h>
-
 #include "platform/attributes.h"
 
 namespace brx {
 
 bool IsLinkEntry(const TZipHeaderInfo& entry) {
     return HostSystemOf(entry.VersionMadeBy) == kHostUnix &&
-           S_ISLNK(mode_t(entry.ExternalAttributes >> 16));
+           IsLinkMode(entry.ExternalAttributes >> 16);
 }
 
 std::string LinkTargetProblem(const std::vector<std::string>& folders, std::string_view linkText) {

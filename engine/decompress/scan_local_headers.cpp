@@ -12,6 +12,7 @@
 #include <cstring>
 #include <filesystem>
 
+#include "engine/common/byte_order.h"
 #include "engine/decompress/decompress.h"
 #include "engine/stream/buffer_stream.h"
 
@@ -22,10 +23,6 @@ namespace {
 constexpr int64_t kSelfExtractorStubSize = 14000;
 constexpr int64_t kMessageInterval = 10240;
 constexpr size_t kMaxRebuiltEntries = 0xFFFF;  // what an end record can count
-
-uint32_t Get32(const uint8_t* p) {
-    return uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16 | uint32_t(p[3]) << 24;
-}
 
 enum class Wanted { LocalHeader, AnySignature };
 
@@ -97,28 +94,28 @@ int64_t LocalEntryEnd(TStream& Stream, ScanWindow& Window, TZipHeaderInfo& Entry
     if (!Entry.HasDataDescriptor() || Entry.CompressedSize != 0) {
         int64_t end = DataStart + Entry.CompressedSize;
         if (!Entry.HasDataDescriptor()) return end;
-        bool signed_ = ReadAt(Stream, Window, end, d, 4) && Get32(d) == kDataDescriptorSignature;
+        bool signed_ = ReadAt(Stream, Window, end, d, 4) && LoadLE32(d) == kDataDescriptorSignature;
         return end + (signed_ ? 16 : 12);
     }
     for (int64_t from = DataStart;;) {
         int64_t at =
             FindSignature(Stream, Window, from, FileSize, Wanted::AnySignature, ProcessMessages);
         if (at < 0) return -1;
-        if (ReadAt(Stream, Window, at, d, 16) && Get32(d) == kDataDescriptorSignature) {
-            if (Get32(d + 8) == uint64_t(at - DataStart)) {
-                Entry.CRC32 = Get32(d + 4);
-                Entry.CompressedSize = Get32(d + 8);
-                Entry.UncompressedSize = Get32(d + 12);
+        if (ReadAt(Stream, Window, at, d, 16) && LoadLE32(d) == kDataDescriptorSignature) {
+            if (LoadLE32(d + 8) == uint64_t(at - DataStart)) {
+                Entry.CRC32 = LoadLE32(d + 4);
+                Entry.CompressedSize = LoadLE32(d + 8);
+                Entry.UncompressedSize = LoadLE32(d + 12);
                 return at + 16;
             }
             from = at + 1;  // the bytes happen to occur inside the data
             continue;
         }
         if (at - 12 >= DataStart && ReadAt(Stream, Window, at - 12, d, 12) &&
-            Get32(d + 4) == uint64_t(at - 12 - DataStart)) {
-            Entry.CRC32 = Get32(d);
-            Entry.CompressedSize = Get32(d + 4);
-            Entry.UncompressedSize = Get32(d + 8);
+            LoadLE32(d + 4) == uint64_t(at - 12 - DataStart)) {
+            Entry.CRC32 = LoadLE32(d);
+            Entry.CompressedSize = LoadLE32(d + 4);
+            Entry.UncompressedSize = LoadLE32(d + 8);
             return at;
         }
         return -1;

@@ -1,12 +1,11 @@
 #include "engine/decompress/volume_provider.h"
 
-#include <sys/statvfs.h>
-
 #include <cstdio>
 #include <filesystem>
 
 #include "engine/common/errors.h"
 #include "engine/stream/file_routines.h"
+#include "platform/folders.h"
 
 namespace brx {
 namespace fs = std::filesystem;
@@ -61,7 +60,7 @@ std::string LastSpannedVolume(TVolumeProvider& provider, const std::string& name
 }
 
 TFolderVolumeProvider::TFolderVolumeProvider(std::string root, uint64_t capacity)
-    : root_(std::move(root)), capacity_(capacity) {}
+    : root_(root.empty() ? std::string(".") : std::move(root)), capacity_(capacity) {}
 
 std::string TFolderVolumeProvider::DiskFolder(int disk) const {
     return root_ + "/disk" + std::to_string(disk);
@@ -73,8 +72,7 @@ std::string TFolderVolumeProvider::VolumePath(int disk, const std::string& zipNa
 
 uint64_t TFolderVolumeProvider::FreeSpace(int disk) {
     std::string folder = DiskFolder(disk);
-    struct statvfs st {};
-    uint64_t free = ::statvfs(folder.c_str(), &st) == 0 ? uint64_t(st.f_bavail) * st.f_frsize : 0;
+    uint64_t free = brx::FreeSpace(folder);
     if (capacity_ == 0) return free;
     uint64_t used = 0;
     std::error_code ec;

@@ -37,6 +37,12 @@ class ExpandSource {
     virtual ~ExpandSource() = default;
     // Fills up to count bytes; returns how many were read (fewer only at the archive's end).
     virtual size_t Read(uint8_t* buffer, size_t count) = 0;
+    // Sees each block as read, before it is decrypted; may shorten it by lowering count.
+    virtual void Refilled(uint8_t* /*buffer*/, size_t& /*count*/) {}
+    // Decrypts a block of an encrypted entry; a source may take the decryption over.
+    virtual void Decrypt(CipherKeys& keys, uint8_t* buffer, size_t count) {
+        keys.DecryptBuffer(buffer, count);
+    }
 };
 
 class ExpandSink {

@@ -29,7 +29,10 @@ bool InputReader::Fill() {
     size_t got = std::min(source_->Read(fresh, want), want);
     if (got < want) premature_ = true;
     remaining_ -= got;
-    if (keys_) keys_->DecryptBuffer(fresh, got);
+    size_t seen = got;
+    source_->Refilled(fresh, seen);
+    got = std::min(seen, got);
+    if (keys_) source_->Decrypt(*keys_, fresh, got);
     next = base + kBehind;
     end = fresh + got;
     std::memset(fresh + got, 0, kPad);

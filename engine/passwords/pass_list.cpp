@@ -1,19 +1,16 @@
 #include "engine/passwords/pass_list.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
-#include <cerrno>
 #include <cstdio>
-#include <cstdlib>
 #include <ctime>
 #include <filesystem>
 #include <map>
 #include <span>
 #include <string_view>
 
-#include "platform/errors.h"
+#include "engine/common/errors.h"
+#include "platform/file.h"
+#include "platform/folders.h"
+#include "platform/unique_name.h"
 
 namespace brx {
 namespace {
@@ -281,60 +278,17 @@ std::string FormatTime(std::chrono::system_clock::time_point when, const char* f
     return std::string(text, length);
 }
 
-[[noreturn]] void ThrowFileError(const std::string& what, const std::string& path) {
-    throw EFileError(what, path, errno);
-}
-
-// Creates the folder and its missing parents; folders made here are private to the user.
-void MakeFolders(const std::filesystem::path& folder) {
-    std::filesystem::path prefix;
-    for (const auto& part : folder) {
-        prefix /= part;
-        if (mkdir(prefix.c_str(), 0700) != 0 && errno != EEXIST)
-            ThrowFileError("cannot create folder", prefix.string());
-    }
-}
-
-// Creates a new file "<stem>.html", or "<stem>(2).html" and so on when the name is taken.
-std::string CreateExclusive(const std::filesystem::path& folder, const std::string& stem) {
-    for (int n = 1; n < 10000; ++n) {
-        std::string name = stem;
-        if (n > 1) name.append("(").append(std::to_string(n)).append(")");
-        name += ".html";
-        std::string path = (folder / name).string();
-        int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0600);
-        if (fd >= 0) {
-            close(fd);
-            return path;
-        }
-        if (errno != EEXIST) ThrowFileError("cannot create", path);
-    }
-    errno = EEXIST;
-    ThrowFileError("cannot create", (folder / (stem + ".html")).string());
-}
-
 bool IsBlank(const std::string& text) {
     return text.find_first_not_of(" \t\r\n\f\v") == std::string::npos;
 }
 
 }  // namespace
 
-std::string DefaultPasswordFolder() {
-    std::filesystem::path base;
-    const char* dataHome = std::getenv("XDG_DATA_HOME");
-    if (dataHome && dataHome[0] == '/') {
-        base = dataHome;
-    } else {
-        const char* home = std::getenv("HOME");
-        base = std::filesystem::path(home ? home : "") / ".local" / "share";
-    }
-    return (base / "brindlex" / "Password").string();
-}
-
 TxrPassList::TxrPassList(const std::string& BaseFolder, std::chrono::system_clock::time_point now) {
-    std::filesystem::path folder = IsBlank(BaseFolder) ? DefaultPasswordFolder() : BaseFolder;
-    MakeFolders(folder);
-    FileName_ = CreateExclusive(folder, "Pwdlist" + FormatTime(now, "%y%m%d_%H%M%S"));
+    if (IsBlank(BaseFolder)) throw EInvalidSetting("no folder given for the password report");
+    MakeFolders(BaseFolder, 0700);
+    const std::string name = "Pwdlist" + FormatTime(now, "%y%m%d_%H%M%S") + ".html";
+    FileName_ = CreateUniqueFile((std::filesystem::path(BaseFolder) / name).string()).path;
 
     const std::map<std::string, std::string> values = {
         {"xrtitle", kProgramTitle},
@@ -375,29 +329,13 @@ void TxrPassList::WriteFooter() {
 }
 
 void TxrPassList::AppendBlock(const std::string& Text) {
-    // Reopened per block, so a report deleted while the job runs is made anew; fsynced, since
+    // Reopened per block, so a report deleted while the job runs is made anew; synced, since
     // losing a row loses the only copy of that archive's password.
-    int fd = open(FileName_.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
-    if (fd < 0) ThrowFileError("cannot open", FileName_);
+    File report(FileName_, FileMode::Append, 0600);
     const std::string data = Text + kCrLf;
-    size_t done = 0;
-    while (done < data.size()) {
-        ssize_t wrote = write(fd, data.data() + done, data.size() - done);
-        if (wrote < 0 && errno == EINTR) continue;
-        if (wrote <= 0) {
-            int error = errno;
-            close(fd);
-            errno = error;
-            ThrowFileError("cannot write", FileName_);
-        }
-        done += static_cast<size_t>(wrote);
-    }
-    bool synced = fsync(fd) == 0;
-    int error = errno;
-    if (close(fd) != 0 || !synced) {
-        if (!synced) errno = error;
-        ThrowFileError("cannot write", FileName_);
-    }
+    report.write(data.data(), data.size());
+    report.sync();
+    report.close();
 }
 
 }  // namespace brx

@@ -13,8 +13,9 @@ namespace brx {
 // Failures to create or write the file throw EFileError.
 class TxrPassList {
   public:
-    // BaseFolder: where the report goes (created with missing parents, new folders 0700);
-    // DefaultPasswordFolder() when blank. now: the time that names and dates the report.
+    // BaseFolder: where the report goes (created with missing parents, new folders 0700); the
+    // caller chooses it (BrindlexPasswordFolder() for the user's reports), and a blank one throws
+    // EBrxError. now: the time that names and dates the report.
     explicit TxrPassList(const std::string& BaseFolder, std::chrono::system_clock::time_point now =
                                                             std::chrono::system_clock::now());
 
@@ -31,8 +32,5 @@ class TxrPassList {
     std::string FileName_;
     int Count_ = 0;
 };
-
-// $XDG_DATA_HOME/brindlex/Password (~/.local/share when XDG_DATA_HOME is unset or relative).
-std::string DefaultPasswordFolder();
 
 }  // namespace brx

@@ -1,27 +1,12 @@
 #include "engine/passwords/random_password.h"
 
-#include <sys/random.h>
-
-#include <cerrno>
-#include <cstring>
-
-#include "engine/common/errors.h"
+#include "platform/secure_random.h"
 
 namespace brx {
 
 uint32_t RandomNumber() {
     uint32_t value = 0;
-    auto* out = reinterpret_cast<unsigned char*>(&value);
-    size_t filled = 0;
-    while (filled < sizeof value) {
-        ssize_t got = getrandom(out + filled, sizeof value - filled, 0);
-        if (got < 0) {
-            if (errno == EINTR) continue;
-            throw ERandomSourceError(std::string("cannot read random numbers: ") +
-                                     std::strerror(errno));
-        }
-        filled += static_cast<size_t>(got);
-    }
+    FillSecureRandom(&value, sizeof value);
     return value;
 }
 

@@ -1,10 +1,5 @@
 #include "engine/stream/dir_search.h"
 
-#include <dirent.h>
-#include <sys/stat.h>
-
-#include <cstring>
-
 #include "engine/stream/wildcard.h"
 #include "platform/file.h"
 
@@ -12,33 +7,18 @@ namespace brx {
 
 namespace {
 
-struct DirCloser {
-    void operator()(DIR* d) const { closedir(d); }
-};
-
-std::vector<TSearchData::Entry> ListFolder(const std::string& path) {
-    std::vector<TSearchData::Entry> entries;
-    std::unique_ptr<DIR, DirCloser> dir(opendir(path.c_str()));
-    if (!dir) return entries;  // unreadable: empty
-    while (dirent* e = readdir(dir.get())) {
-        if (std::strcmp(e->d_name, ".") == 0 || std::strcmp(e->d_name, "..") == 0) continue;
-        entries.push_back({e->d_name, e->d_type});
-    }
-    return entries;
-}
-
 // Details of an entry; a link is described by what it points to, and a link to a folder is
 // marked so the walker leaves it alone. False when the entry vanished or dangles.
 bool Examine(const std::string& path, const std::string& name, TSearchRec& rec, bool& isLink) {
-    struct stat st {};
-    if (lstat(path.c_str(), &st) != 0) return false;
-    isLink = S_ISLNK(st.st_mode);
-    if (isLink && stat(path.c_str(), &st) != 0) return false;
+    std::optional<FileStamp> st = TryStatFile(path, true);
+    if (!st) return false;
+    isLink = st->isLink();
+    if (isLink && !(st = TryStatFile(path))) return false;
     rec.Name = name;
-    rec.Size = uint64_t(st.st_size);
-    rec.MtimeNs = MtimeNsOf(st);
-    rec.Mode = st.st_mode;
-    rec.IsDirectory = S_ISDIR(st.st_mode);
+    rec.Size = st->size;
+    rec.MtimeNs = st->mtimeNs;
+    rec.Mode = st->mode;
+    rec.IsDirectory = st->isFolder();
     return true;
 }
 
@@ -95,13 +75,13 @@ bool TDirSearch::Next(TSearchRec& Info, std::string& FileName) {
 // else move on. Nothing is reported from here.
 bool TDirSearch::PatternStep() {
     TSearchData& level = *Levels.back();
-    const TSearchData::Entry& entry = level.Entries[level.Index];
+    const FolderEntry& entry = level.Entries[level.Index];
     TSearchRec rec;
     bool isLink = false;
-    std::string path = level.Path + entry.Name;
-    bool maybeDir = entry.Type == DT_DIR || entry.Type == DT_UNKNOWN;
-    if (maybeDir && MatchWildcard(level.Mask, entry.Name) &&
-        Examine(path, entry.Name, rec, isLink) && rec.IsDirectory && !isLink) {
+    std::string path = level.Path + entry.name;
+    bool maybeDir = entry.type == EntryType::Folder || entry.type == EntryType::Unknown;
+    if (maybeDir && MatchWildcard(level.Mask, entry.name) &&
+        Examine(path, entry.name, rec, isLink) && rec.IsDirectory && !isLink) {
         PushLevel(path + "/", MaskForLevel(Levels.size()));
     } else {
         ++level.Index;
@@ -111,15 +91,16 @@ bool TDirSearch::PatternStep() {
 
 bool TDirSearch::OrdinaryStep(TSearchRec& Info, std::string& FileName) {
     TSearchData& level = *Levels.back();
-    const TSearchData::Entry& entry = level.Entries[level.Index];
-    std::string path = level.Path + entry.Name;
+    const FolderEntry& entry = level.Entries[level.Index];
+    std::string path = level.Path + entry.name;
     // A name without an extension is tested with a dot, so "*.*" also finds "README".
-    std::string tested = entry.Name.find('.') == std::string::npos ? entry.Name + "." : entry.Name;
+    std::string tested = entry.name.find('.') == std::string::npos ? entry.name + "." : entry.name;
     bool mayMatch = MatchWildcard(level.Mask, tested);
-    bool mayBeDir = entry.Type == DT_DIR || entry.Type == DT_UNKNOWN || entry.Type == DT_LNK;
+    bool mayBeDir = entry.type == EntryType::Folder || entry.type == EntryType::Unknown ||
+                    entry.type == EntryType::Link;
     TSearchRec rec;
     bool isLink = false;
-    if ((!mayMatch && !(Recurse && mayBeDir)) || !Examine(path, entry.Name, rec, isLink)) {
+    if ((!mayMatch && !(Recurse && mayBeDir)) || !Examine(path, entry.name, rec, isLink)) {
         ++level.Index;
         return false;
     }

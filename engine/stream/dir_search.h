@@ -1,11 +1,11 @@
 #pragma once
 
-#include <sys/types.h>
-
 #include <cstdint>
 #include <memory>
 #include <string>
 #include <vector>
+
+#include "platform/folders.h"
 
 namespace brx {
 
@@ -14,7 +14,7 @@ struct TSearchRec {
     std::string Name;  // the name in its folder
     uint64_t Size = 0;
     int64_t MtimeNs = 0;
-    mode_t Mode = 0;
+    uint32_t Mode = 0;  // type and permission bits
     bool IsDirectory = false;
 };
 
@@ -23,11 +23,7 @@ struct TSearchRec {
 struct TSearchData {
     std::string Path;  // with a trailing "/"
     std::string Mask;
-    struct Entry {
-        std::string Name;
-        unsigned char Type;  // dirent d_type; DT_UNKNOWN when the file system does not say
-    };
-    std::vector<Entry> Entries;
+    std::vector<FolderEntry> Entries;
     size_t Index = 0;  // the current entry
 };
 

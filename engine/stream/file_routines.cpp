@@ -1,16 +1,12 @@
 #include "engine/stream/file_routines.h"
 
-#include <sys/stat.h>
-#include <unistd.h>
-
-#include <cerrno>
 #include <chrono>
-#include <cstdio>
 #include <filesystem>
 
 #include "engine/common/errors.h"
 #include "platform/dostime.h"
 #include "platform/file.h"
+#include "platform/path_parts.h"
 #include "platform/tempfile.h"
 
 namespace brx {
@@ -18,11 +14,6 @@ namespace brx {
 namespace fs = std::filesystem;
 
 namespace {
-
-std::string FolderOf(const std::string& path) {
-    std::string folder = fs::path(path).parent_path().string();
-    return folder.empty() ? std::string(".") : folder;
-}
 
 void CopyInto(File& from, File& to) {
     char buffer[65536];
@@ -48,8 +39,12 @@ uint32_t FileDateTime(const std::string& Name) {
 }
 
 bool ReplaceFile(const std::string& Source, const std::string& Target) {
-    // rename(2) replaces Target atomically, so no copy of the old file is needed.
-    return std::rename(Source.c_str(), Target.c_str()) == 0;
+    try {
+        ReplaceAtomically(Source, Target);
+        return true;
+    } catch (const EFileError&) {
+        return false;
+    }
 }
 
 void MoveOrCopyFile(const std::string& Source, const std::string& Target) {
@@ -60,16 +55,17 @@ void MoveOrCopyFile(const std::string& Source, const std::string& Target) {
         TempFile copy = MakeTempFile(FolderOf(Target));
         temp = copy.path;
         CopyInto(from, copy.file);
-        if (::fchmod(copy.file.fd(), StatFile(Source).mode & 07777) != 0)
-            throw EFileError("cannot set the mode of", temp, errno);
+        copy.file.setMode(StatFile(Source).permissions());
         copy.file.sync();
         copy.file.close();
-        RenameFile(temp, Target);
+        ReplaceAtomically(temp, Target);
     } catch (const EFileError& e) {
-        if (!temp.empty()) ::unlink(temp.c_str());
+        std::error_code ignored;
+        if (!temp.empty()) fs::remove(temp, ignored);
         throw EFileError("cannot move or copy \"" + Source + "\" to", Target, e.error());
     } catch (const EBrxError&) {
-        if (!temp.empty()) ::unlink(temp.c_str());
+        std::error_code ignored;
+        if (!temp.empty()) fs::remove(temp, ignored);
         throw;
     }
 }
@@ -105,11 +101,13 @@ bool SetVolumeLabel(const std::string& Folder, const std::string& Label) {
         TempFile file = MakeTempFile(Folder);
         temp = file.path;
         file.file.write(text.data(), text.size());
+        file.file.sync();
         file.file.close();
-        RenameFile(temp, path);
+        ReplaceAtomically(temp, path);
         return true;
     } catch (const EFileError&) {
-        if (!temp.empty()) ::unlink(temp.c_str());
+        std::error_code ignored;
+        if (!temp.empty()) fs::remove(temp, ignored);
         return false;
     }
 }

@@ -118,5 +118,37 @@ TEST(File, StampChangesWhenReplacedByRename) {
     EXPECT_THROW(RenameFile(dir / "old", dir / "x"), EFileError);
 }
 
+// Examining without throwing, kinds of entries, appending and replacing.
+TEST(File, StampsAppendAndAtomicReplace) {
+    TestDir dir;
+    EXPECT_FALSE(TryStatFile(dir / "missing"));
+    ASSERT_EQ(::symlink("missing", (dir / "dangling").c_str()), 0);
+    EXPECT_FALSE(TryStatFile(dir / "dangling"));
+    ASSERT_TRUE(TryStatFile(dir / "dangling", true));
+    EXPECT_TRUE(TryStatFile(dir / "dangling", true)->isLink());
+    EXPECT_TRUE(TryStatFile(dir.path())->isFolder());
+
+    for (const char* text : {"one", "two"}) {
+        File f(dir / "log", FileMode::Append, 0600);
+        f.write(text, 3);
+    }
+    EXPECT_EQ(StatFile(dir / "log").size, 6u);
+    EXPECT_EQ(StatFile(dir / "log").permissions(), 0600u);
+    EXPECT_THROW(File(dir / "dangling", FileMode::Append), EFileError);  // never through a link
+    EXPECT_FALSE(TryStatFile(dir / "missing"));
+
+    File fresh(dir / "fresh", FileMode::Create);
+    fresh.write("new", 3);
+    fresh.setMode(0640);
+    fresh.sync();
+    fresh.close();
+    ReplaceAtomically(dir / "fresh", dir / "log");
+    EXPECT_EQ(StatFile(dir / "log").size, 3u);
+    EXPECT_EQ(StatFile(dir / "log").permissions(), 0640u);
+    EXPECT_FALSE(TryStatFile(dir / "fresh"));
+    EXPECT_THROW(ReplaceAtomically(dir / "fresh", dir / "log"), EFileError);
+    EXPECT_EQ(StatFile(dir / "log").size, 3u);
+}
+
 }  // namespace
 }  // namespace brx

@@ -5,7 +5,7 @@
 
 #include <functional>
 
-#include "engine/compress/compress_errors.h"
+#include "engine/common/errors.h"
 #include "tests/engine/compress/writer_fixture.h"
 
 namespace brx {

@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include "engine/common/errors.h"
+#include "platform/path_parts.h"
 #include "tests/engine/compress/test_util.h"
 
 namespace brx {

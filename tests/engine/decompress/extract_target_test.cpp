@@ -59,7 +59,7 @@ TEST_F(TargetFolderTest, CommitRenamesOverTheTargetWithTimeAndMode) {
     std::ofstream(root_ / "out" / "f.txt") << "old";
     TTargetFolder folder((root_ / "out").string());
     std::string error;
-    auto temp = TTempTarget::Create(folder.Fd(), error);
+    auto temp = TTempTarget::Create(folder.Folder(), error);
     ASSERT_TRUE(temp) << error;
     const uint8_t data[] = {'n', 'e', 'w'};
     ASSERT_TRUE(temp->Write(data, sizeof data));
@@ -78,7 +78,7 @@ TEST_F(TargetFolderTest, DiscardLeavesTheOldFileAndNoTemporary) {
     TTargetFolder folder((root_ / "out").string());
     std::string error;
     {
-        auto temp = TTempTarget::Create(folder.Fd(), error);
+        auto temp = TTempTarget::Create(folder.Folder(), error);
         ASSERT_TRUE(temp);
         const uint8_t data[] = {'x'};
         ASSERT_TRUE(temp->Write(data, 1));
@@ -96,7 +96,7 @@ TEST_F(TargetFolderTest, CommitReplacesASymbolicLinkItselfNotItsTarget) {
     fs::create_symlink(root_ / "elsewhere" / "victim", root_ / "out" / "f.txt");
     TTargetFolder folder((root_ / "out").string());
     std::string error;
-    auto temp = TTempTarget::Create(folder.Fd(), error);
+    auto temp = TTempTarget::Create(folder.Folder(), error);
     ASSERT_TRUE(temp);
     const uint8_t data[] = {'n'};
     ASSERT_TRUE(temp->Write(data, 1));
@@ -108,10 +108,10 @@ TEST_F(TargetFolderTest, CommitReplacesASymbolicLinkItselfNotItsTarget) {
 TEST_F(TargetFolderTest, ProbeDoesNotFollowLinks) {
     fs::create_symlink(root_ / "elsewhere", root_ / "out" / "l");
     TTargetFolder folder((root_ / "out").string());
-    auto st = ProbeTarget(folder.Fd(), "l");
+    auto st = StatAt(folder.Folder(), "l");
     ASSERT_TRUE(st);
-    EXPECT_TRUE(S_ISLNK(st->st_mode));
-    EXPECT_FALSE(ProbeTarget(folder.Fd(), "none"));
+    EXPECT_TRUE(st->isLink());
+    EXPECT_FALSE(StatAt(folder.Folder(), "none"));
 }
 
 TEST_F(TargetFolderTest, UncreatableTargetFolderThrows) {

@@ -310,5 +310,49 @@ TEST_P(InflateDamage, EndsAsDamaged) {
 INSTANTIATE_TEST_SUITE_P(Cases, InflateDamage, ::testing::ValuesIn(DamageCases()),
                          [](const auto& info) { return testing::TestName(info.param.name); });
 
+// Counts the blocks the expander reads and the blocks it asks the source to decrypt.
+class HookedSource : public MemorySource {
+  public:
+    using MemorySource::MemorySource;
+    void Refilled(uint8_t*, size_t& count) override {
+        ++refills;
+        refilledBytes += count;
+    }
+    void Decrypt(CipherKeys& keys, uint8_t* buffer, size_t count) override {
+        ++decrypts;
+        MemorySource::Decrypt(keys, buffer, count);
+    }
+    int refills = 0, decrypts = 0;
+    size_t refilledBytes = 0;
+};
+
+TEST(SourceHooks, EveryBlockIsSeenAndEveryEncryptedBlockDecryptedThroughTheSource) {
+    std::vector<uint8_t> plain(100000);
+    std::mt19937 random(5);
+    for (auto& b : plain) b = uint8_t(random() % 16);
+    struct Case {
+        uint16_t method;
+        bool encrypted;
+    };
+    for (Case c : {Case{0, false}, Case{kDeflated, false}, Case{0, true}, Case{kDeflated, true}}) {
+        SCOPED_TRACE(std::to_string(c.method) + (c.encrypted ? " encrypted" : ""));
+        std::vector<uint8_t> data = c.method ? ZlibDeflate(plain, 6, Z_DEFAULT_STRATEGY) : plain;
+        CipherKeys encrypt, decrypt;
+        encrypt.InitKeys("pw");
+        decrypt.InitKeys("pw");
+        if (c.encrypted) encrypt.EncryptBuffer(data.data(), data.size());
+        HookedSource source(data);
+        CollectSink sink;
+        Expander expander;
+        auto r = expander.Expand({c.method, 0, data.size(), plain.size()}, source, sink,
+                                 c.encrypted ? &decrypt : nullptr);
+        EXPECT_EQ(r.Status, ExpandStatus::Ok);
+        EXPECT_EQ(sink.bytes, plain);
+        EXPECT_EQ(source.refilledBytes, data.size());
+        EXPECT_GE(source.refills, int(data.size() / kExpandBlockSize));
+        EXPECT_EQ(source.decrypts, c.encrypted ? source.refills : 0);
+    }
+}
+
 }  // namespace
 }  // namespace brx

@@ -154,8 +154,6 @@ class PassListTest : public ::testing::Test {
   protected:
     void SetUp() override {
         root_ = dir_.path();
-        setenv("XDG_DATA_HOME", (root_ / "data").c_str(), 1);
-        setenv("HOME", (root_ / "home").c_str(), 1);
     }
 
     // 15 March 2024, 14:05:09 local time.
@@ -315,12 +313,12 @@ TEST_F(PassListTest, NeverWritesThroughASymbolicLink) {
     EXPECT_EQ(ReadFile(victim), "keep");
 }
 
-TEST_F(PassListTest, BlankFolderMeansTheUsersDataFolder) {
-    TxrPassList list("", SomeTime());
-    EXPECT_EQ(list.FileName(),
-              (root_ / "data/brindlex/Password/Pwdlist240315_140509.html").string());
-    unsetenv("XDG_DATA_HOME");
-    EXPECT_EQ(DefaultPasswordFolder(), (root_ / "home/.local/share/brindlex/Password").string());
+// The folder is the caller's choice: a blank one never falls back to some folder of its own.
+TEST_F(PassListTest, ABlankFolderIsRefused) {
+    fs::current_path(root_);
+    EXPECT_THROW(TxrPassList("", SomeTime()), EBrxError);
+    EXPECT_THROW(TxrPassList(" \t", SomeTime()), EBrxError);
+    EXPECT_TRUE(fs::is_empty(root_));
 }
 
 TEST_F(PassListTest, AnUnwritableFolderThrows) {

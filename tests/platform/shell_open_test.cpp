@@ -1,4 +1,4 @@
-#include "app/fileutil/shell_open.h"
+#include "platform/shell_open.h"
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
@@ -10,7 +10,7 @@
 #include <sstream>
 #include <thread>
 
-#include "tests/app/settings/temp_home.h"
+#include "tests/platform/test_dir.h"
 
 namespace brx {
 namespace {
@@ -31,7 +31,7 @@ class ShellOpenTest : public testing::Test {
         ::setenv("PATH", (T("bin") + ":/usr/bin:/bin").c_str(), 1);
     }
     void TearDown() override { ::setenv("PATH", savedPath.c_str(), 1); }
-    std::string T(const std::string& rest) const { return home.root() + "/" + rest; }
+    std::string T(const std::string& rest) const { return dir.path() + "/" + rest; }
     // The opener runs detached: wait for its record.
     std::string Record() const {
         for (int i = 0; i < 500 && !fs::exists(T("record")); ++i)
@@ -41,7 +41,7 @@ class ShellOpenTest : public testing::Test {
         s << in.rdbuf();
         return s.str();
     }
-    test::TempHome home;
+    test::TestDir dir;
     std::string savedPath;
 };
 
@@ -57,19 +57,19 @@ TEST_F(ShellOpenTest, PassesTheNameAsOneArgumentWithoutAShell) {
 
 TEST_F(ShellOpenTest, RelativeNamesBecomeAbsolute) {
     std::string saved = fs::current_path();
-    fs::current_path(home.root());
+    fs::current_path(dir.path());
     std::ofstream("-rf") << "x";
     bool ok = ShellOpenFile("-rf", false);
     fs::current_path(saved);
     ASSERT_TRUE(ok);
-    EXPECT_EQ(Record(), home.root() + "\n[" + T("-rf") + "]\n");
+    EXPECT_EQ(Record(), dir.path() + "\n[" + T("-rf") + "]\n");
 }
 
 TEST_F(ShellOpenTest, OpensExistingFoldersOnly) {
     EXPECT_FALSE(OpenFolderInExplorer(T("missing")));
     fs::create_directories(T("sub dir"));
     ASSERT_TRUE(OpenFolderInExplorer(T("sub dir/")));
-    EXPECT_EQ(Record(), home.root() + "\n[" + T("sub dir") + "]\n");
+    EXPECT_EQ(Record(), dir.path() + "\n[" + T("sub dir") + "]\n");
 }
 
 TEST_F(ShellOpenTest, WithoutAnOpenerItFailsOrRaises) {

@@ -1,4 +1,4 @@
-#include "engine/compress/secure_random.h"
+#include "platform/secure_random.h"
 
 #include <sys/random.h>
 
@@ -6,19 +6,20 @@
 #include <cstring>
 #include <string>
 
-#include "engine/common/errors.h"
+#include "platform/errors.h"
 
 namespace brx {
 
-void FillSecureRandom(uint8_t* data, size_t count) {
+void FillSecureRandom(void* data, size_t count) {
+    auto* out = static_cast<unsigned char*>(data);
     while (count > 0) {
-        ssize_t got = ::getrandom(data, count, 0);
+        ssize_t got = ::getrandom(out, count, 0);
         if (got < 0) {
             if (errno == EINTR) continue;
             throw ERandomSourceError(std::string("no secure random bytes: ") +
                                      std::strerror(errno));
         }
-        data += got;
+        out += got;
         count -= size_t(got);
     }
 }

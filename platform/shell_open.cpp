@@ -1,4 +1,4 @@
-#include "app/fileutil/shell_open.h"
+#include "platform/shell_open.h"
 
 #include <fcntl.h>
 #include <sys/wait.h>
@@ -8,18 +8,29 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <optional>
 
-#include "app/fileutil/paths.h"
+#include "platform/file.h"
+#include "platform/path_parts.h"
 
 namespace brx {
 
 namespace {
 
+std::vector<std::string> SearchFolders() {
+    const char* path = std::getenv("PATH");
+    std::string_view rest = path ? path : "/usr/bin:/bin";
+    std::vector<std::string> folders;
+    for (size_t colon; (colon = rest.find(':')) != rest.npos; rest.remove_prefix(colon + 1))
+        folders.emplace_back(rest.substr(0, colon));
+    if (!rest.empty()) folders.emplace_back(rest);
+    return folders;
+}
+
 // Resolved before fork, so the child only calls async-signal-safe functions.
 std::string FindOnPath(const std::string& program) {
     if (program.find('/') != std::string::npos) return program;
-    const char* path = std::getenv("PATH");
-    for (const std::string& folder : SplitByChar(path ? path : "/usr/bin:/bin", ':')) {
+    for (const std::string& folder : SearchFolders()) {
         std::string candidate = (folder.empty() ? "." : folder) + "/" + program;
         if (::access(candidate.c_str(), X_OK) == 0) return candidate;
     }
@@ -90,7 +101,10 @@ bool ShellOpenFile(std::string_view path, bool raiseOnError) {
 }
 
 bool OpenFolderInExplorer(std::string_view folder) {
-    return IsFolder(folder) && ShellOpenFile(RemoveTrailingDelimiter(folder), false);
+    std::string_view name = folder;
+    while (name.size() > 1 && name.back() == '/') name.remove_suffix(1);
+    std::optional<FileStamp> found = TryStatFile(std::string(name));
+    return found && found->isFolder() && ShellOpenFile(name, false);
 }
 
 }  // namespace brx

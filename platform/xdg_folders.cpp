@@ -1,4 +1,4 @@
-#include "app/fileutil/xdg_folders.h"
+#include "platform/xdg_folders.h"
 
 #include <pwd.h>
 #include <unistd.h>
@@ -43,6 +43,10 @@ std::string BrindlexConfigFolder() {
 }
 std::string BrindlexDataFolder() {
     return XdgDataHome() + "/brindlex";
+}
+
+std::string BrindlexPasswordFolder() {
+    return BrindlexDataFolder() + "/Password";
 }
 
 }  // namespace brx

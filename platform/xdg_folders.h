@@ -13,5 +13,7 @@ std::string XdgDataHome();
 // Neither folder is created here.
 std::string BrindlexConfigFolder();
 std::string BrindlexDataFolder();
+// The folder of the password reports of batch jobs (made 0700 by the report).
+std::string BrindlexPasswordFolder();
 
 }  // namespace brx

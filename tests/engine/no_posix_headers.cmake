@@ -1,0 +1,18 @@
+cmake_minimum_required(VERSION 3.25)
+# Fails when a file under engine/ includes a POSIX header: the engine is standard C++ only and
+# reaches the system through platform/. Run as: cmake -DSOURCE_DIR=<repo> -P no_posix_headers.cmake
+set(pattern "#[ \t]*include[ \t]*<(unistd|fcntl|sys/|dirent|pwd|grp|utime|signal|spawn|termios|poll|glob|fnmatch)")
+file(GLOB_RECURSE sources RELATIVE ${SOURCE_DIR} ${SOURCE_DIR}/engine/*)
+set(found "")
+foreach(source IN LISTS sources)
+    if(NOT source MATCHES "\\.(h|hpp|cpp|cc|inc)$")
+        continue()
+    endif()
+    file(STRINGS ${SOURCE_DIR}/${source} lines REGEX "${pattern}")
+    foreach(line IN LISTS lines)
+        string(APPEND found "\n  ${source}: ${line}")
+    endforeach()
+endforeach()
+if(found)
+    message(FATAL_ERROR "POSIX headers in engine/ (use platform/ instead):${found}")
+endif()
