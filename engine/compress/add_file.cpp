@@ -6,6 +6,7 @@
 
 #include "engine/compress/size_limits.h"
 #include "engine/compress/update_run.h"
+#include "engine/records/zip64.h"
 #include "engine/stream/wildcard.h"
 #include "platform/attributes.h"
 #include "platform/dostime.h"
@@ -80,7 +81,6 @@ size_t TUpdateRun::ReadSourceBlock(File& source, uint8_t* buffer, size_t count, 
     if (n == 0) return 0;
     if (crc) crc->Update(buffer, n);
     Progress(int64_t(n), int64_t(n));
-    CheckSourceSize(source.path(), uint64_t(FileBytesDone));  // a file that grows while read
     return n;
 }
 
@@ -126,7 +126,6 @@ bool TUpdateRun::MayAdd(const std::string& name, TZipHeaderInfo& rec, int64_t si
         return false;
     }
     if (NameIndex.count(rec.FullName())) return duplicate();  // renamed by the handler
-    CheckEntryCount(uint64_t(NewEntries->Count()) + 1);
     return true;
 }
 
@@ -150,6 +149,12 @@ bool TUpdateRun::AddFolderEntry(const std::string& name, TZipHeaderInfo& rec) {
     return true;
 }
 
+// Whether a file of this size may give an entry of 4 GiB or more: stored blocks and the
+// encryption header add a little to incompressible data.
+bool TUpdateRun::MayPassClassic(uint64_t size) {
+    return PastClassic(int64_t(size + size / 1024 + 1024));
+}
+
 bool TUpdateRun::OpenSource(const std::string& name, File& source, FileStamp& st) {
     std::optional<FileStamp> found = TryStatFile(name);
     if (!found) return false;  // vanished: skipped without an event
@@ -163,7 +168,6 @@ bool TUpdateRun::OpenSource(const std::string& name, File& source, FileStamp& st
             return false;
         }
     }
-    CheckSourceSize(name, uint64_t(st.size));
     return true;
 }
 
@@ -193,8 +197,12 @@ bool TUpdateRun::AddOneFile(const std::string& name, TZipHeaderInfo& rec) {
     if (!store) rec.Flags |= DeflateFlagBits(Level);
     if (!Z.Password.empty()) rec.Flags |= kFlagEncrypted;
     rec.DiskNumberStart = uint16_t(Volume);
+    if (MayPassClassic(st.size)) {
+        rec.LocalZip64 = true;
+        rec.LocalExtraFieldLength = kZip64LocalFieldSize;
+    }
     const int64_t startOfEntry = Out.Position();
-    if (!Split) rec.WriteLocalHeader(Out);
+    if (!Split) WriteNewLocalHeader(rec);
 
     TEntryData temp;
     if (Split) {
@@ -202,7 +210,7 @@ bool TUpdateRun::AddOneFile(const std::string& name, TZipHeaderInfo& rec) {
         temp.stream = std::make_unique<TLFNFileStream>(temp.pending->duplicate(), 64 * 1024, false);
     }
     try {
-        WriteEntryData(name, source, Split ? *temp.stream : static_cast<TStream&>(Out), store, rec);
+        WriteEntryData(source, Split ? *temp.stream : static_cast<TStream&>(Out), store, rec);
     } catch (const TSourceChanged&) {
         return RetryChangedSource(name, rec, startOfEntry);
     }
@@ -214,8 +222,7 @@ bool TUpdateRun::AddOneFile(const std::string& name, TZipHeaderInfo& rec) {
     return true;
 }
 
-uint32_t TUpdateRun::WriteEncryptionHeader(const std::string& name, File& source, TStream& to,
-                                           uint64_t& size) {
+uint32_t TUpdateRun::WriteEncryptionHeader(File& source, TStream& to, uint64_t& size) {
     // An encrypted entry needs its CRC before its data: the file is read twice.
     RunningCRC crc;
     std::vector<uint8_t> buf(kCrcPassBlock);
@@ -223,7 +230,6 @@ uint32_t TUpdateRun::WriteEncryptionHeader(const std::string& name, File& source
         CheckCancelled(Z.CancelToken);
         crc.Update(buf.data(), n);
         size += n;
-        CheckSourceSize(name, size);
     }
     source.seek(0);
     std::array<uint8_t, 10> random{};
@@ -233,12 +239,11 @@ uint32_t TUpdateRun::WriteEncryptionHeader(const std::string& name, File& source
     return crc.Value();
 }
 
-void TUpdateRun::WriteEntryData(const std::string& name, File& source, TStream& to, bool store,
-                                TZipHeaderInfo& rec) {
+void TUpdateRun::WriteEntryData(File& source, TStream& to, bool store, TZipHeaderInfo& rec) {
     const bool encrypt = !Z.Password.empty();
     uint32_t passCrc = 0;
     uint64_t passSize = 0;
-    if (encrypt) passCrc = WriteEncryptionHeader(name, source, to, passSize);
+    if (encrypt) passCrc = WriteEncryptionHeader(source, to, passSize);
     uint32_t crc32 = 0;
     uint64_t size = 0, packed = 0;
     if (store) {
@@ -269,7 +274,9 @@ void TUpdateRun::WriteEntryData(const std::string& name, File& source, TStream& 
     rec.CRC32 = crc32;
     rec.UncompressedSize = int64_t(size);
     rec.CompressedSize = int64_t(packed) + (encrypt ? int64_t(kEncryptionHeaderSize) : 0);
-    CheckSourceSize(name, uint64_t(rec.CompressedSize));
+    // A file that grew past what its local header can say is read again as a ZIP64 entry.
+    if (!rec.LocalZip64 && (PastClassic(rec.CompressedSize) || PastClassic(rec.UncompressedSize)))
+        throw TSourceChanged{};
 }
 
 bool TUpdateRun::RetryChangedSource(const std::string& name, TZipHeaderInfo& rec,
@@ -290,10 +297,17 @@ bool TUpdateRun::RetryChangedSource(const std::string& name, TZipHeaderInfo& rec
     return AddOneFile(name, rec);
 }
 
+void TUpdateRun::WriteNewLocalHeader(TZipHeaderInfo& rec) {
+    rec.WriteLocalHeader(Out);
+    if (!rec.LocalZip64) return;
+    std::vector<uint8_t> field = LocalZip64Field(rec);
+    Out.WriteBuffer(field.data(), field.size());
+}
+
 void TUpdateRun::RewriteLocalHeader(TZipHeaderInfo& rec) {
     int64_t end = Out.Position();
     Out.Seek(rec.LocalHeaderOffset, soBeginning);
-    rec.WriteLocalHeader(Out);
+    WriteNewLocalHeader(rec);
     Out.Seek(end, soBeginning);
 }
 
@@ -306,7 +320,7 @@ void TUpdateRun::PlaceSplitEntry(TZipHeaderInfo& rec, TLFNFileStream& data) {
     }
     EnsureRoom(rec.LocalHeaderSize(), false);
     rec.DiskNumberStart = uint16_t(Volume);
-    rec.WriteLocalHeader(Out);
+    WriteNewLocalHeader(rec);
     TotalBytes -= CurrentFileSize - dataSize;
     CopyIntoVolumes(data, dataSize);
 }

@@ -72,7 +72,6 @@ size_t TArchiveOutput::Read(void*, size_t) {
 }
 
 size_t TArchiveOutput::Write(const void* Buffer, size_t Count) {
-    CheckArchiveGrowth(uint64_t(stream_->Position()), Count);
     size_t written = 0;
     try {
         written = stream_->Write(Buffer, Count);

@@ -7,6 +7,7 @@
 #include "engine/common/errors.h"
 #include "engine/compress/size_limits.h"
 #include "engine/compress/update_run.h"
+#include "engine/records/zip64.h"
 #include "engine/stream/wildcard.h"
 #include "platform/attributes.h"
 #include "platform/dostime.h"
@@ -158,7 +159,6 @@ void TUpdateRun::ConsiderDisposingKept(const TSourceItem& file, const TZipHeader
 }
 
 void TUpdateRun::KeepEntry(std::unique_ptr<TZipHeaderInfo> rec) {
-    CheckEntryCount(uint64_t(NewEntries->Count()) + 1);
     NameIndex.insert(rec->FullName());  // a name held twice is kept twice
     CopyKeptEntry(*rec);
     NewEntries->Add(rec.release());
@@ -182,7 +182,8 @@ bool TUpdateRun::RepairKeeps(int index, TZipHeaderInfo& rec) {
     if (!ReadOldLocalHeader(rec, header)) return note(false, "no local header at its offset");
     std::string lost;
     const bool descriptor = (LoadLE16(header + 6) | rec.Flags) & kFlagDataDescriptor;
-    if (!descriptor && LoadLE32(header + 18) != uint64_t(rec.CompressedSize)) {
+    const bool zip64 = LoadLE32(header + 18) == kSaturated32;  // its sizes are in its extra field
+    if (!descriptor && !zip64 && LoadLE32(header + 18) != uint64_t(rec.CompressedSize)) {
         // The header in front of the data tells where the data ends.
         rec.CRC32 = LoadLE32(header + 14);
         rec.CompressedSize = LoadLE32(header + 18);
@@ -205,6 +206,19 @@ bool TUpdateRun::RepairKeeps(int index, TZipHeaderInfo& rec) {
     return note(true, lost);
 }
 
+bool TUpdateRun::LocalSizeAgrees(TZipHeaderInfo& rec, const uint8_t (&header)[30],
+                                 std::span<const uint8_t> localExtra) {
+    // A saturated header keeps its sizes in its ZIP64 field and is written so again.
+    rec.LocalZip64 =
+        (LoadLE32(header + 18) == kSaturated32 || LoadLE32(header + 22) == kSaturated32) &&
+        FindExtraField(localExtra, kZip64ExtraId).has_value();
+    if ((LoadLE16(header + 6) | rec.Flags) & kFlagDataDescriptor) return true;
+    TZipHeaderInfo local;
+    local.CompressedSize = LoadLE32(header + 18);
+    local.UncompressedSize = LoadLE32(header + 22);
+    return ApplyZip64Field(local, localExtra, false) && local.CompressedSize == rec.CompressedSize;
+}
+
 void TUpdateRun::CopyKeptEntry(TZipHeaderInfo& rec) {
     TStream& in = *Z.ZipStream;
     auto damaged = [&](const std::string& what) {
@@ -219,14 +233,13 @@ void TUpdateRun::CopyKeptEntry(TZipHeaderInfo& rec) {
     }
     uint8_t header[30];
     if (!ReadOldLocalHeader(rec, header)) throw damaged("no local header");
-    const bool descriptor = (LoadLE16(header + 6) | rec.Flags) & kFlagDataDescriptor;
-    if (!descriptor && LoadLE32(header + 18) != uint64_t(rec.CompressedSize))
-        throw damaged("local header and central record disagree on the size");
     in.Seek(LoadLE16(header + 26), soCurrent);
     rec.LocalExtraFieldLength = LoadLE16(header + 28);
     std::vector<uint8_t> localExtra(rec.LocalExtraFieldLength);
     if (in.Read(localExtra.data(), localExtra.size()) != localExtra.size())
         throw damaged("local extra field cut short");
+    if (!LocalSizeAgrees(rec, header, localExtra))
+        throw damaged("local header and central record disagree on the size");
     if (noCentral) {
         extra = localExtra;
         rec.ExtraFieldLength = uint16_t(extra.size());
@@ -245,14 +258,22 @@ void TUpdateRun::CopyKeptEntry(TZipHeaderInfo& rec) {
         Meter.Advance(int64_t(n), int64_t(n));
     }
     Meter.EndEntry();
-    // The old descriptor may lack its signature or hold nothing useful: write a whole one.
+    // The old descriptor may lack its signature or hold nothing useful: write a whole one,
+    // with 8-byte sizes after a ZIP64 local header.
     if (rec.HasDataDescriptor()) {
-        uint8_t descriptor[16];
+        uint8_t descriptor[24];
         StoreLE32(descriptor, kDataDescriptorSignature);
         StoreLE32(descriptor + 4, rec.CRC32);
-        StoreLE32(descriptor + 8, uint32_t(rec.CompressedSize));
-        StoreLE32(descriptor + 12, uint32_t(rec.UncompressedSize));
-        Out.WriteBuffer(descriptor, sizeof descriptor);
+        size_t size = 16;
+        if (rec.LocalZip64) {
+            StoreLE64(descriptor + 8, uint64_t(rec.CompressedSize));
+            StoreLE64(descriptor + 16, uint64_t(rec.UncompressedSize));
+            size = 24;
+        } else {
+            StoreLE32(descriptor + 8, uint32_t(rec.CompressedSize));
+            StoreLE32(descriptor + 12, uint32_t(rec.UncompressedSize));
+        }
+        Out.WriteBuffer(descriptor, size);
     }
     if (!extra.empty()) CentralExtra[&rec] = std::move(extra);
 }

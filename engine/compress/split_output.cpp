@@ -8,6 +8,7 @@
 #include "engine/compress/update_run.h"
 #include "engine/compress/volume_names.h"
 #include "engine/decompress/volume_provider.h"
+#include "engine/records/zip64.h"
 #include "platform/path_parts.h"
 
 namespace brx {
@@ -133,14 +134,26 @@ void TUpdateRun::CopyIntoVolumes(TStream& data, int64_t size) {
     if (Z.DoProcessMessages) ProcessMessages();
 }
 
+std::vector<uint8_t> TUpdateRun::CentralExtraOf(TZipHeaderInfo& rec) const {
+    auto kept = CentralExtra.find(&rec);
+    std::vector<uint8_t> extra =
+        CentralExtraFor(rec, kept == CentralExtra.end() ? std::span<const uint8_t>()
+                                                        : std::span<const uint8_t>(kept->second));
+    if (extra.size() > kSaturated16)
+        throw ESizeLimitError("the extra field of \"" + WithSlashes(rec.FullName()) +
+                              "\" and its ZIP64 field pass 65,535 bytes");
+    rec.ExtraFieldLength = uint16_t(extra.size());
+    return extra;
+}
+
 void TUpdateRun::WriteCentralDirectory() {
     NewEnd.CentralDirOffset = Out.Position();
     NewEnd.CentralDirDisk = uint16_t(Volume);
     int64_t size = 0;
-    uint16_t onThisVolume = 0;
-    static const std::vector<uint8_t> kNoExtra;
+    uint64_t onThisVolume = 0;
     for (int i = 0; i < NewEntries->Count(); ++i) {
         TZipHeaderInfo& rec = *NewEntries->Entry(i);
+        std::vector<uint8_t> bytes = CentralExtraOf(rec);
         if (Split && RoomLeft() < rec.CentralHeaderSize()) {
             EnsureRoom(rec.CentralHeaderSize(), true);
             onThisVolume = 0;
@@ -149,8 +162,6 @@ void TUpdateRun::WriteCentralDirectory() {
                 NewEnd.CentralDirDisk = uint16_t(Volume);
             }
         }
-        auto extra = CentralExtra.find(&rec);
-        const std::vector<uint8_t>& bytes = extra == CentralExtra.end() ? kNoExtra : extra->second;
         int64_t before = Out.Position();
         rec.CentralHeaderOffset = before;  // where a later run on this engine finds its extra field
         rec.WriteCentralHeader(Out, bytes);
@@ -158,12 +169,13 @@ void TUpdateRun::WriteCentralDirectory() {
         ++onThisVolume;
     }
     NewEnd.CentralDirSize = size;
+    NewEnd.TotalEntries = uint64_t(NewEntries->Count());
+    NewEnd.EntriesOnDisk = onThisVolume;
     if (Split && RoomLeft() < NewEnd.Size()) {
         EnsureRoom(NewEnd.Size(), true);
         onThisVolume = 0;
     }
     NewEnd.DiskNumber = uint16_t(Volume);
-    NewEnd.TotalEntries = uint16_t(NewEntries->Count());
     // The format counts the central records on the volume that holds the end record.
     NewEnd.EntriesOnDisk = onThisVolume;
     NewEnd.Write(Out);

@@ -8,6 +8,7 @@
 #include <map>
 #include <memory>
 #include <optional>
+#include <span>
 #include <string>
 #include <unordered_map>
 #include <unordered_set>
@@ -130,6 +131,10 @@ class TUpdateRun {
     std::optional<size_t> MatchEntry(const TZipHeaderInfo& entry) const;
     void KeepEntry(std::unique_ptr<TZipHeaderInfo> rec);
     void CopyKeptEntry(TZipHeaderInfo& rec);
+    // Whether the old local header gives the central record's compressed size (or leaves it to
+    // a data descriptor); notes whether it is a ZIP64 one.
+    static bool LocalSizeAgrees(TZipHeaderInfo& rec, const uint8_t (&header)[30],
+                                std::span<const uint8_t> localExtra);
     void ConsiderDisposingKept(const TSourceItem& file, const TZipHeaderInfo& entry);
     // For a repair: whether the old entry Index goes into the new archive, noted in RepairLog.
     bool RepairKeeps(int index, TZipHeaderInfo& rec);
@@ -145,14 +150,15 @@ class TUpdateRun {
     void DescribeSource(const std::string& name, const FileStamp& st, TZipHeaderInfo& rec) const;
     // The entry's data (encrypted, stored or deflated) into `to`, and its sizes and CRC into
     // rec. Throws TSourceChanged when the file changed between the two reads of encryption.
-    void WriteEntryData(const std::string& name, File& source, TStream& to, bool store,
-                        TZipHeaderInfo& rec);
+    void WriteEntryData(File& source, TStream& to, bool store, TZipHeaderInfo& rec);
     // The first read of an encrypted entry, for its CRC; returns it and the size read.
-    uint32_t WriteEncryptionHeader(const std::string& name, File& source, TStream& to,
-                                   uint64_t& size);
+    uint32_t WriteEncryptionHeader(File& source, TStream& to, uint64_t& size);
     // Takes back a changed file's entry and adds it again if OnSkippingFile says retry.
     bool RetryChangedSource(const std::string& name, TZipHeaderInfo& rec, int64_t startOfEntry);
+    // The local header of a new entry, with its ZIP64 field where it has one.
+    void WriteNewLocalHeader(TZipHeaderInfo& rec);
     void RewriteLocalHeader(TZipHeaderInfo& rec);
+    static bool MayPassClassic(uint64_t size);
     // Split output: the local header, then the data from its temporary file, across volumes.
     void PlaceSplitEntry(TZipHeaderInfo& rec, TLFNFileStream& data);
     bool AddFolderEntry(const std::string& name, TZipHeaderInfo& rec);
@@ -173,6 +179,8 @@ class TUpdateRun {
     void EnsureRoom(int64_t bytes, bool strict);
     void CopyIntoVolumes(TStream& data, int64_t size);
     void WriteCentralDirectory();
+    // The central extra field of rec as written now (CentralExtraFor); sets its length.
+    std::vector<uint8_t> CentralExtraOf(TZipHeaderInfo& rec) const;
     void WriteConfigFile();
     void FinishOutput();
     void FailOutput();

@@ -265,6 +265,9 @@ class TqvDeCompress : public TPersistent {
     // Forgets the archive, keeping its name, as one that is not a readable archive.
     void GiveUpReading(const std::string& why);
     bool ReadCentralRecords(TStream*& stream, bool useZfc);
+    // After a central record's name: its extra field (the ZIP64 values taken from it where
+    // the record is saturated) and its comment.
+    void ReadRecordTail(TStream& stream, TZipHeaderInfo& rec);
     void AddRecords(std::vector<std::unique_ptr<TZipHeaderInfo>>& Records);
     // Whether the central records read end before the directory the end record describes.
     bool DirectoryCutShort(TStream& Stream, bool NoRecords) const;

@@ -25,8 +25,8 @@ bool ReadAt(TStream& stream, int64_t at, uint8_t* bytes, size_t count) {
 }
 
 // The end record's 16-bit count fits when it is exact, or saturated or wrapped past 65,535.
-bool CountFits(uint16_t recorded, int64_t count) {
-    if (recorded == count) return true;
+bool CountFits(uint64_t recorded, int64_t count) {
+    if (recorded == uint64_t(count)) return true;
     return count > 0xFFFF && (recorded == 0xFFFF || recorded == uint16_t(count));
 }
 
@@ -62,7 +62,7 @@ int64_t EntryEnd(TStream* stream, const TZipHeaderInfo& entry) {
 
 bool TqvDeCompress::DirectoryCutShort(TStream& Stream, bool NoRecords) const {
     int64_t stop = Stream.Position();  // the first byte no record was read from
-    int64_t endRecord = EndCentral.CommentOffset - kEndCentralFixedSize;
+    int64_t endRecord = EndCentral.DirectoryEnd();
     if (stop >= endRecord) return false;
     uint8_t bytes[4];
     if (ReadAt(Stream, stop, bytes, 4) && LoadLE32(bytes) == kDigitalSignatureSignature)

@@ -8,6 +8,7 @@
 #include "engine/decompress/decompress.h"
 #include "engine/decompress/volume_provider.h"
 #include "engine/decompress/volume_set.h"
+#include "engine/records/zip64.h"
 #include "engine/stream/buffer_stream.h"
 
 namespace brx {
@@ -15,8 +16,6 @@ namespace brx {
 namespace fs = std::filesystem;
 
 namespace {
-
-constexpr uint32_t kZip64LocatorSignature = 0x07064B50;
 
 // Skips forward by reading while the bytes are likely in the buffer; a seek would drop it.
 void SkipBytes(TStream& stream, int64_t count) {
@@ -39,17 +38,6 @@ std::string VolumeName(TVolumeNaming naming, const std::string& lastVolume, int 
                                              : ZipStyleVolumeName(lastVolume, number, volumes);
 }
 
-bool IsZip64EndRecord(TStream& stream, const TEndCentral& end) {
-    // A saturated entry count alone is harmless: the records are read until they end.
-    bool saturated = end.CentralDirOffset == 0xFFFFFFFF || end.CentralDirSize == 0xFFFFFFFF ||
-                     end.DiskNumber == 0xFFFF || end.CentralDirDisk == 0xFFFF;
-    int64_t locator = end.CommentOffset - kEndCentralFixedSize - 20;
-    if (!saturated || locator < 0) return false;
-    uint8_t sig[4];
-    stream.Seek(locator, soBeginning);
-    return stream.Read(sig, 4) == 4 && LoadLE32(sig) == kZip64LocatorSignature;
-}
-
 uint32_t Le32At(TStream& stream, int64_t at, int64_t plus = 0) {
     uint8_t b[4];
     if (at + plus < 0) return 0;
@@ -63,7 +51,7 @@ uint32_t Le32At(TStream& stream, int64_t at, int64_t plus = 0) {
 // where the end record says, and its first record's local header lies as far behind.
 int64_t PrependedBytes(TStream& stream, const TEndCentral& end) {
     if (end.DiskNumber != 0 || end.CentralDirSize == 0) return 0;
-    int64_t at = end.CommentOffset - kEndCentralFixedSize - end.CentralDirSize;
+    int64_t at = end.DirectoryEnd() - end.CentralDirSize;
     if (at <= end.CentralDirOffset ||
         Le32At(stream, end.CentralDirOffset) == kCentralHeaderSignature ||
         Le32At(stream, at) != kCentralHeaderSignature)
@@ -186,8 +174,8 @@ void TqvDeCompress::ReadDirectory(TStream& Stream) {
 bool TqvDeCompress::FindEndRecord(TStream& Stream, std::unique_ptr<TLFNFileStream>& Zfc,
                                   std::string& Why) {
     bool found = EndCentral.Find(Stream);
-    if (found && IsZip64EndRecord(Stream, EndCentral)) {
-        Why = "the archive uses ZIP64 extensions, which are not supported";
+    if (found && EndCentral.ReadZip64(Stream) == TEndCentral::TZip64::Damaged) {
+        Why = "the end record claims ZIP64 values that no ZIP64 end record gives";
         found = false;
     } else if (found) {
         found = EndRecordAcceptable(Stream, Why);
@@ -199,8 +187,8 @@ bool TqvDeCompress::FindEndRecord(TStream& Stream, std::unique_ptr<TLFNFileStrea
     std::error_code ec;
     if (!fs::is_regular_file(zfcName, ec)) return false;
     Zfc = std::make_unique<TLFNFileStream>(zfcName, size_t(StreamBufferSize), false, fmOpenRead);
-    if (EndCentral.Find(*Zfc) && EndCentral.DiskNumber <= 999 &&
-        EndCentral.CentralDirDisk <= EndCentral.DiskNumber)
+    if (EndCentral.Find(*Zfc) && EndCentral.ReadZip64(*Zfc) != TEndCentral::TZip64::Damaged &&
+        EndCentral.DiskNumber <= 999 && EndCentral.CentralDirDisk <= EndCentral.DiskNumber)
         return true;
     Zfc.reset();
     EndCentral.Clear();
@@ -333,15 +321,7 @@ bool TqvDeCompress::ReadCentralRecords(TStream*& stream, bool useZfc) {
                 unreadable = true;
                 break;
             }
-            if (EndCentral.DiskNumber != 0 && rec->CommentLength != 0) {
-                // Other volumes may be in the drive later: take the comment now.
-                SkipBytes(*stream, rec->ExtraFieldLength);
-                std::string text(rec->CommentLength, '\0');
-                text.resize(stream->Read(text.data(), text.size()));
-                rec->SetComment(text);
-            } else {
-                SkipBytes(*stream, int64_t(rec->ExtraFieldLength) + rec->CommentLength);
-            }
+            ReadRecordTail(*stream, *rec);
             bytes += rec->CentralHeaderSize();
             if (RebuiltFromLocal) {
                 previous = MergeRebuiltEntry(*rec);
@@ -370,6 +350,25 @@ bool TqvDeCompress::ReadCentralRecords(TStream*& stream, bool useZfc) {
         statusMessage_ =
             "the central directory is damaged; the entries were rebuilt from the "
             "local headers";
+    }
+}
+
+void TqvDeCompress::ReadRecordTail(TStream& stream, TZipHeaderInfo& rec) {
+    if (HasSaturatedFields(rec, true)) {
+        std::vector<uint8_t> extra(rec.ExtraFieldLength);
+        extra.resize(stream.Read(extra.data(), extra.size()));
+        if (!ApplyZip64Field(rec, extra, true))
+            MarkDamaged("a central record claims ZIP64 values that its extra field does not give");
+    } else {
+        SkipBytes(stream, rec.ExtraFieldLength);
+    }
+    if (EndCentral.DiskNumber != 0 && rec.CommentLength != 0) {
+        // Other volumes may be in the drive later: take the comment now.
+        std::string text(rec.CommentLength, '\0');
+        text.resize(stream.Read(text.data(), text.size()));
+        rec.SetComment(text);
+    } else {
+        SkipBytes(stream, rec.CommentLength);
     }
 }
 

@@ -11,9 +11,11 @@
 #include <algorithm>
 #include <cstring>
 #include <filesystem>
+#include <vector>
 
 #include "engine/common/byte_order.h"
 #include "engine/decompress/decompress.h"
+#include "engine/records/zip64.h"
 #include "engine/stream/buffer_stream.h"
 
 namespace brx {
@@ -22,7 +24,6 @@ namespace {
 
 constexpr int64_t kSelfExtractorStubSize = 14000;
 constexpr int64_t kMessageInterval = 10240;
-constexpr size_t kMaxRebuiltEntries = 0xFFFF;  // what an end record can count
 
 enum class Wanted { LocalHeader, AnySignature };
 
@@ -86,40 +87,64 @@ bool ReadAt(TStream& stream, const ScanWindow& window, int64_t at, uint8_t* byte
     return stream.Read(bytes, count) == count;
 }
 
+// A data descriptor: CRC and two sizes of 4 bytes, or of 8 after a ZIP64 local header; with
+// or without its signature in front.
+struct TDescriptor {
+    explicit TDescriptor(bool zip64) : sizeBytes(zip64 ? 8 : 4) {}
+    int sizeBytes;
+    int Size(bool signed_) const { return (signed_ ? 8 : 4) + 2 * sizeBytes; }
+    uint64_t Load(const uint8_t* p) const { return sizeBytes == 8 ? LoadLE64(p) : LoadLE32(p); }
+    // Fills the entry from the descriptor's fields at p (after any signature) when its
+    // compressed size is `expected`.
+    bool Take(const uint8_t* p, uint64_t expected, TZipHeaderInfo& entry) const {
+        uint64_t packed = Load(p + 4), size = Load(p + 4 + sizeBytes);
+        if (packed != expected || size > uint64_t(INT64_MAX)) return false;
+        entry.CRC32 = LoadLE32(p);
+        entry.CompressedSize = int64_t(packed);
+        entry.UncompressedSize = int64_t(size);
+        return true;
+    }
+};
+
 // Where the data of an entry found by the scan ends (descriptor included), filling sizes and CRC
 // from its data descriptor; -1 when that cannot be told.
 int64_t LocalEntryEnd(TStream& Stream, ScanWindow& Window, TZipHeaderInfo& Entry, int64_t DataStart,
                       int64_t FileSize, bool ProcessMessages) {
-    uint8_t d[16];
+    const TDescriptor descriptor(Entry.LocalZip64);
+    uint8_t d[24];
     if (!Entry.HasDataDescriptor() || Entry.CompressedSize != 0) {
         int64_t end = DataStart + Entry.CompressedSize;
         if (!Entry.HasDataDescriptor()) return end;
         bool signed_ = ReadAt(Stream, Window, end, d, 4) && LoadLE32(d) == kDataDescriptorSignature;
-        return end + (signed_ ? 16 : 12);
+        return end + descriptor.Size(signed_);
     }
     for (int64_t from = DataStart;;) {
         int64_t at =
             FindSignature(Stream, Window, from, FileSize, Wanted::AnySignature, ProcessMessages);
         if (at < 0) return -1;
-        if (ReadAt(Stream, Window, at, d, 16) && LoadLE32(d) == kDataDescriptorSignature) {
-            if (LoadLE32(d + 8) == uint64_t(at - DataStart)) {
-                Entry.CRC32 = LoadLE32(d + 4);
-                Entry.CompressedSize = LoadLE32(d + 8);
-                Entry.UncompressedSize = LoadLE32(d + 12);
-                return at + 16;
-            }
+        const size_t withSignature = size_t(descriptor.Size(true));
+        if (ReadAt(Stream, Window, at, d, withSignature) &&
+            LoadLE32(d) == kDataDescriptorSignature) {
+            if (descriptor.Take(d + 4, uint64_t(at - DataStart), Entry))
+                return at + int64_t(withSignature);
             from = at + 1;  // the bytes happen to occur inside the data
             continue;
         }
-        if (at - 12 >= DataStart && ReadAt(Stream, Window, at - 12, d, 12) &&
-            LoadLE32(d + 4) == uint64_t(at - 12 - DataStart)) {
-            Entry.CRC32 = LoadLE32(d);
-            Entry.CompressedSize = LoadLE32(d + 4);
-            Entry.UncompressedSize = LoadLE32(d + 8);
+        const int64_t bare = descriptor.Size(false);
+        if (at - bare >= DataStart && ReadAt(Stream, Window, at - bare, d, size_t(bare)) &&
+            descriptor.Take(d, uint64_t(at - bare - DataStart), Entry))
             return at;
-        }
         return -1;
     }
+}
+
+// Reads the local extra field after the name; the sizes come from its ZIP64 field where the
+// header is saturated. False when they do not.
+bool ReadLocalZip64(TStream& stream, TZipHeaderInfo& entry) {
+    std::vector<uint8_t> extra(entry.LocalExtraFieldLength);
+    extra.resize(stream.Read(extra.data(), extra.size()));
+    entry.LocalZip64 = FindExtraField(extra, kZip64ExtraId).has_value();
+    return ApplyZip64Field(entry, extra, false);
 }
 
 }  // namespace
@@ -140,14 +165,14 @@ bool TqvDeCompress::ScanLocalHeaders() {
     auto window = std::make_unique<ScanWindow>();
     std::vector<std::unique_ptr<TZipHeaderInfo>> found;
     int64_t end = pos;
-    while (found.size() < kMaxRebuiltEntries) {
+    for (;;) {
         int64_t at =
             FindSignature(stream, *window, pos, size, Wanted::LocalHeader, DoProcessMessages);
         if (at < 0) break;
         auto entry = std::make_unique<TZipHeaderInfo>();
         entry->OEMConvert = OEMConvert;
         stream.Seek(at, soBeginning);
-        if (!entry->ReadLocalHeader(stream)) {
+        if (!entry->ReadLocalHeader(stream) || !ReadLocalZip64(stream, *entry)) {
             pos = at + 1;
             continue;
         }
@@ -164,8 +189,6 @@ bool TqvDeCompress::ScanLocalHeaders() {
         found.push_back(std::move(entry));
     }
     if (found.empty()) return false;
-    if (found.size() >= kMaxRebuiltEntries)
-        MarkDamaged("more than 65,535 entries; the rest were not rebuilt");
 
     Entries = std::make_unique<TSortedZip>(dmError);
     SortedEntries = Entries.get();
@@ -176,7 +199,7 @@ bool TqvDeCompress::ScanLocalHeaders() {
 
     EndCentral.DiskNumber = 0;
     EndCentral.CentralDirOffset = end;
-    EndCentral.TotalEntries = uint16_t(std::min<int64_t>(Entries->Count(), 0xFFFF));
+    EndCentral.TotalEntries = uint64_t(Entries->Count());
     CurrentDisk = 0;
     VolumeCount = 1;
     stream.Seek(end, soBeginning);

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "engine/common/byte_order.h"
+#include "engine/records/zip64.h"
 #include "engine/stream/stream.h"
 #include "platform/codepage.h"
 #include "platform/dostime.h"
@@ -162,6 +163,7 @@ void TZipHeaderInfo::AssignTo(TPersistent& Dest) const {
     dst->ExternalAttributes = ExternalAttributes;
     dst->LocalHeaderOffset = LocalHeaderOffset;
     dst->CentralHeaderOffset = CentralHeaderOffset;
+    dst->LocalZip64 = LocalZip64;
     dst->fileName_ = fileName_;
     dst->directory_ = directory_;
     dst->storedName_ = storedName_ ? std::make_unique<std::string>(*storedName_) : nullptr;
@@ -183,6 +185,7 @@ void TEndCentral::Clear() {
     CommentLength = 0;
     comment_.reset();
     CommentOffset = 0;
+    Zip64EndOffset = -1;
     Modified = false;
     commentTruncated_ = false;
 }
@@ -217,6 +220,7 @@ void TEndCentral::AssignTo(TPersistent& Dest) const {
         dst->CommentLength = uint16_t(comment_->size());
     }
     dst->CommentOffset = CommentOffset;
+    dst->Zip64EndOffset = Zip64EndOffset;
     dst->commentTruncated_ = commentTruncated_;
 }
 
@@ -270,6 +274,11 @@ namespace brx {
 namespace {
 
 // Sizes and offsets are 64-bit in memory; the format holds 32 bits and nothing is wrapped.
+// The value in a classic field: saturated where the ZIP64 field holds it.
+uint32_t Classic32(int64_t value) {
+    return PastClassic(value) ? kSaturated32 : uint32_t(value);
+}
+
 uint32_t Checked32(int64_t value, const char* what, const std::string& name) {
     if (value < 0 || uint64_t(value) > kMaxFormatSize)
         throw ESizeLimitError(std::string(what) + " too large for the archive format (" +
@@ -366,23 +375,28 @@ void TZipHeaderInfo::WriteCentralHeader(TStream& Stream, std::span<const uint8_t
         throw EInternalError("Extra field of " + FullName() + " does not match its length");
     if (CommentLength != 0 && !comment_)
         throw EInternalError("Comment of " + FullName() + " is not loaded");
+    const bool zip64 = PastClassic(CompressedSize) || PastClassic(UncompressedSize) ||
+                       PastClassic(LocalHeaderOffset);
+    if (zip64 && !FindExtraField(Extra, kZip64ExtraId))
+        throw ESizeLimitError("Sizes or offset too large for a record without its ZIP64 field: " +
+                              FullName());
     uint8_t h[kCentralHeaderFixedSize];
     StoreLE32(h, kCentralHeaderSignature);
     StoreLE16(h + 4, VersionMadeBy);
-    StoreLE16(h + 6, VersionNeeded);
+    StoreLE16(h + 6, zip64 ? std::max(VersionNeeded, kVersionNeededZip64) : VersionNeeded);
     StoreLE16(h + 8, Flags);
     StoreLE16(h + 10, Method);
     StoreLE32(h + 12, DosDateTime);
     StoreLE32(h + 16, CRC32);
-    StoreLE32(h + 20, Checked32(CompressedSize, "Compressed size", FullName()));
-    StoreLE32(h + 24, Checked32(UncompressedSize, "Size", FullName()));
+    StoreLE32(h + 20, Classic32(CompressedSize));
+    StoreLE32(h + 24, Classic32(UncompressedSize));
     StoreLE16(h + 28, uint16_t(name.size()));
     StoreLE16(h + 30, ExtraFieldLength);
     StoreLE16(h + 32, CommentLength);
     StoreLE16(h + 34, DiskNumberStart);
     StoreLE16(h + 36, InternalAttributes);
     StoreLE32(h + 38, ExternalAttributes);
-    StoreLE32(h + 42, Checked32(LocalHeaderOffset, "Offset", FullName()));
+    StoreLE32(h + 42, Classic32(LocalHeaderOffset));
     Stream.WriteBuffer(h, sizeof h);
     Stream.WriteBuffer(name.data(), name.size());
     Stream.WriteBuffer(Extra.data(), Extra.size());
@@ -394,16 +408,16 @@ void TZipHeaderInfo::WriteLocalHeader(TStream& Stream) {
     std::string name = StoredName();
     uint8_t h[kLocalHeaderFixedSize];
     StoreLE32(h, kLocalHeaderSignature);
-    StoreLE16(h + 4, VersionNeeded);
+    StoreLE16(h + 4, LocalZip64 ? std::max(VersionNeeded, kVersionNeededZip64) : VersionNeeded);
     StoreLE16(h + 6, Flags);
     StoreLE16(h + 8, Method);
     StoreLE32(h + 10, DosDateTime);
     StoreLE32(h + 14, CRC32);
-    StoreLE32(h + 18, Checked32(CompressedSize, "Compressed size", FullName()));
-    StoreLE32(h + 22, Checked32(UncompressedSize, "Size", FullName()));
+    StoreLE32(h + 18,
+              LocalZip64 ? kSaturated32 : Checked32(CompressedSize, "Compressed size", FullName()));
+    StoreLE32(h + 22, LocalZip64 ? kSaturated32 : Checked32(UncompressedSize, "Size", FullName()));
     StoreLE16(h + 26, uint16_t(name.size()));
     StoreLE16(h + 28, LocalExtraFieldLength);
-    Checked32(LocalHeaderOffset, "Offset", FullName());
     Stream.WriteBuffer(h, sizeof h);
     Stream.WriteBuffer(name.data(), name.size());
 }
@@ -443,21 +457,6 @@ bool TEndCentral::Find(TStream& Stream) {
     CommentOffset = size - window + at + kEndCentralFixedSize;
     commentTruncated_ = at + kEndCentralFixedSize + CommentLength > window;
     return true;
-}
-
-void TEndCentral::Write(TStream& Stream) const {
-    if (CommentLength != 0 && !comment_) throw EInternalError("Archive comment is not loaded");
-    uint8_t h[kEndCentralFixedSize];
-    StoreLE32(h, Signature);
-    StoreLE16(h + 4, DiskNumber);
-    StoreLE16(h + 6, CentralDirDisk);
-    StoreLE16(h + 8, EntriesOnDisk);
-    StoreLE16(h + 10, TotalEntries);
-    StoreLE32(h + 12, Checked32(CentralDirSize, "Central directory", "end record"));
-    StoreLE32(h + 16, Checked32(CentralDirOffset, "Central directory offset", "end record"));
-    StoreLE16(h + 20, comment_ ? uint16_t(comment_->size()) : 0);
-    Stream.WriteBuffer(h, sizeof h);
-    if (comment_) Stream.WriteBuffer(comment_->data(), comment_->size());
 }
 
 }  // namespace brx

@@ -2,8 +2,8 @@
 
 // The ZIP records as the engine sees them: the entry record (filled from a central record or a
 // local header and written back as both), the end-of-central-directory record and the entry
-// list with its sort orders. Sizes and offsets are unsigned 32-bit on disk and 64-bit here;
-// whatever the format cannot hold is refused when written, never truncated.
+// list with its sort orders. Sizes, offsets and counts are 64-bit here; on disk those past the
+// classic 32 (16) bits go into the ZIP64 records (zip64.h), written only where they are needed.
 
 #include <cstdint>
 #include <functional>
@@ -69,6 +69,8 @@ class TZipHeaderInfo : public TPersistent {
     // Decode stored names (UTF-8 flag, CP437 for DOS-like hosts); false takes the bytes as they
     // are.
     bool OEMConvert = false;
+    // The local header carries a ZIP64 field: its fixed part holds 0xFFFFFFFF for both sizes.
+    bool LocalZip64 = false;
 
     // UTF-8, "\" between components. Directory is empty or ends in "\" (or ":").
     const std::string& FileName() const { return fileName_; }
@@ -95,8 +97,11 @@ class TZipHeaderInfo : public TPersistent {
     // the result is false. The stream is left just after the name.
     bool ReadCentralHeader(TStream*& Stream, const TNextVolume& NextVolume = {});
     bool ReadLocalHeader(TStream& Stream);
-    // Write the record; Extra is the central extra field (ExtraFieldLength bytes).
+    // Write the record; Extra is the central extra field (ExtraFieldLength bytes), which must
+    // hold the ZIP64 field (CentralExtraFor) when a size or the offset is past 32 bits.
     void WriteCentralHeader(TStream& Stream, std::span<const uint8_t> Extra = {}) const;
+    // Writes the fixed part and the name; the caller writes the LocalExtraFieldLength bytes of
+    // the extra field after it (LocalZip64Field first with LocalZip64).
     void WriteLocalHeader(TStream& Stream);
 
     int64_t LocalHeaderSize() const { return 30 + FileNameLength + LocalExtraFieldLength; }
@@ -129,24 +134,37 @@ class TEndCentral : public TPersistent {
     uint32_t Signature = kEndCentralSignature;
     uint16_t DiskNumber = 0;
     uint16_t CentralDirDisk = 0;
-    uint16_t EntriesOnDisk = 0;
-    uint16_t TotalEntries = 0;
+    uint64_t EntriesOnDisk = 0;
+    uint64_t TotalEntries = 0;
     int64_t CentralDirSize = 0;
     int64_t CentralDirOffset = 0;
     uint16_t CommentLength = 0;
-    int64_t CommentOffset = 0;  // where the archive comment begins in the file
+    int64_t CommentOffset = 0;    // where the archive comment begins in the file
+    int64_t Zip64EndOffset = -1;  // where the ZIP64 end record was read; -1 when none was
     bool Modified = false;
 
     const std::string* Comment() const { return comment_.get(); }
     void SetComment(std::string_view S);
     bool HasComment() const { return CommentLength != 0; }
-    int64_t Size() const { return 22 + CommentLength; }
+    // With the ZIP64 end record and locator when the values need them.
+    int64_t Size() const;
+    // Whether a count, the directory's size or its offset is past the classic record.
+    bool NeedsZip64() const;
+    // Where the central directory should end: at the ZIP64 end record, else the end record.
+    int64_t DirectoryEnd() const;
 
     void Clear();
     // Finds the end record in the stream's last 65,557 bytes; see the .cpp for the choice.
     bool Find(TStream& Stream);
     // Whether the comment announced by the record found by Find runs past the end of the file.
     bool CommentTruncated() const { return commentTruncated_; }
+    // After Find: reads the ZIP64 end record named by a locator right in front of the end
+    // record, taking its counts, size, offset and disk numbers. None without a locator;
+    // Damaged when the locator names no ZIP64 end record, or the end record holds saturated
+    // values that no ZIP64 record gives.
+    enum class TZip64 { None, Read, Damaged };
+    TZip64 ReadZip64(TStream& Stream);
+    // The ZIP64 end record and locator where NeedsZip64, then the end record.
     void Write(TStream& Stream) const;
 
     void Assign(const TPersistent& Source) override;

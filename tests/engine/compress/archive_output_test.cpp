@@ -14,13 +14,14 @@
 namespace brx {
 namespace {
 
-TEST(ArchiveOutput, GrowingPast4GiBIsRefusedBeforeAnythingIsWritten) {
+// ZIP64 takes what passes 4 GiB: the output does not stop there.
+TEST(ArchiveOutput, GrowsPast4GiB) {
     test::ScratchDir dir;
     TArchiveOutput out;
     out.Open(File(dir / "big.zip", FileMode::Create));
     out.Seek(int64_t(0xFFFFFFFFll) - 4, soBeginning);  // sparse: nothing is stored
-    EXPECT_NO_THROW(out.WriteBuffer("abcd", 4));
-    EXPECT_THROW(out.WriteBuffer("e", 1), ESizeLimitError);
+    EXPECT_NO_THROW(out.WriteBuffer("abcdefgh", 8));
+    EXPECT_EQ(out.Position(), int64_t(0xFFFFFFFFll) + 4);
     out.Abandon();
 }
 

@@ -60,7 +60,9 @@ class CancelProgressTest : public testing::Test {
         WriteFile(archive, ReadFile(*shared_ / "arc.zip"));
         before = ReadFile(archive);
     }
-    static std::string Src(const std::string& name) { return *shared_ / ("src/" + std::string(name)); }
+    static std::string Src(const std::string& name) {
+        return *shared_ / ("src/" + std::string(name));
+    }
 
     // Every event, stamped with the fake clock's time.
     void Record(TqvDeCompress& z) {

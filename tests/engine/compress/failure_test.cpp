@@ -78,24 +78,6 @@ INSTANTIATE_TEST_SUITE_P(
                                                           bool& stop) { stop = true; };
                                 },
                                 AddFiles, "cancelled"},
-                    FailureCase{"a source of 4 GiB",
-                                [](TqvCompress& z, const std::string&, const std::string& dir) {
-                                    std::string huge = dir + "/src/4g.bin";
-                                    WriteFile(huge, "");
-                                    std::filesystem::resize_file(huge, 1ull << 32);  // sparse
-                                    z.FilesList() = {huge};
-                                },
-                                AddFiles, "4 GiB"},
-                    FailureCase{"a 65,536th entry",
-                                [](TqvCompress& z, const std::string&, const std::string&) {
-                                    // folder entries need no files; the archive holds 9 entries
-                                    // already
-                                    z.SetStorePaths(true);
-                                    for (int i = 0; i < 65536 - 9; ++i)
-                                        z.FilesList().push_back("/no/such/folder" +
-                                                                std::to_string(i) + "/");
-                                },
-                                AddFiles, "65,535 entries"},
                     FailureCase{"an archive another program is writing",
                                 [](TqvCompress& z, const std::string& src, const std::string& dir) {
                                     static File holder;

@@ -100,7 +100,7 @@ TEST(ZipHeaderInfo, RoundTripsSizesBetweenTwoAndFourGiBAndRefusesMore) {
     TZipHeaderInfo e;
     e.SetFullName("big\\file.bin");
     e.CompressedSize = 0xF0000000;
-    e.UncompressedSize = 0xFFFFFFFF;
+    e.UncompressedSize = 0xFFFFFFFE;  // 0xFFFFFFFF itself says "in the ZIP64 field"
     e.DiskNumberStart = 2;
     e.ExternalAttributes = 0x81A40000;
     TMemoryStream out;
@@ -116,7 +116,7 @@ TEST(ZipHeaderInfo, RoundTripsSizesBetweenTwoAndFourGiBAndRefusesMore) {
     TZipHeaderInfo local;
     ASSERT_TRUE(local.ReadLocalHeader(in));
     EXPECT_EQ(local.CompressedSize, 0xF0000000);
-    EXPECT_EQ(local.UncompressedSize, 0xFFFFFFFF);
+    EXPECT_EQ(local.UncompressedSize, 0xFFFFFFFE);
     EXPECT_EQ(local.FullName(), "big\\file.bin");
     in.Seek(central, soBeginning);
     TStream* stream = &in;
@@ -127,7 +127,7 @@ TEST(ZipHeaderInfo, RoundTripsSizesBetweenTwoAndFourGiBAndRefusesMore) {
     EXPECT_EQ(back.DiskNumberStart, 2);
     EXPECT_EQ(back.ExternalAttributes, 0x81A40000u);
 
-    e.UncompressedSize = 0x100000000;  // 4 GiB does not fit: refused, never wrapped
+    e.UncompressedSize = 0x100000000;  // without its ZIP64 field: refused, never wrapped
     TMemoryStream sink;
     EXPECT_THROW(e.WriteCentralHeader(sink), ESizeLimitError);
     EXPECT_THROW(e.WriteLocalHeader(sink), ESizeLimitError);
@@ -286,8 +286,6 @@ TEST(EndCentral, WritesItsCommentAndAssignKeepsItConsistent) {
     b.Assign(a);
     ASSERT_NE(b.Comment(), nullptr);
     EXPECT_EQ(*b.Comment(), "hello");
-    a.CentralDirOffset = 0x100000000;
-    EXPECT_THROW(a.Write(out), ESizeLimitError);
 }
 
 }  // namespace
