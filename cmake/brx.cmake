@@ -27,9 +27,10 @@ function(brx_module name)
 endfunction()
 
 # brx_test(NAME SOURCES src... LIBS lib...): a GoogleTest executable registered with CTest.
-# Tests of platform/ and engine/ carry the label "engine" (they also run under the sanitizers).
+# Tests of platform/ and engine/ carry the label "engine" (they also run under the sanitizers);
+# LABEL gives another one ("slow": large inputs, run by ./test.sh but not under the sanitizers).
 function(brx_test name)
-    cmake_parse_arguments(T "" "" "SOURCES;LIBS" ${ARGN})
+    cmake_parse_arguments(T "" "LABEL" "SOURCES;LIBS" ${ARGN})
     add_executable(${name} ${T_SOURCES})
     target_link_libraries(${name} PRIVATE ${T_LIBS} GTest::gtest GTest::gtest_main GTest::gmock)
     target_include_directories(${name} PRIVATE ${CMAKE_SOURCE_DIR})
@@ -39,7 +40,9 @@ function(brx_test name)
         BRX_BUILD_DIR="${CMAKE_BINARY_DIR}"
         BRX_BIN="${CMAKE_BINARY_DIR}/cli/brx")
     file(RELATIVE_PATH rel ${CMAKE_SOURCE_DIR} ${CMAKE_CURRENT_SOURCE_DIR})
-    if(rel MATCHES "^(engine|platform|fuzz)")
+    if(T_LABEL)
+        set(label ${T_LABEL})
+    elseif(rel MATCHES "^(engine|platform|fuzz)")
         set(label engine)
     else()
         set(label app)

@@ -3,11 +3,14 @@
 split_set (a flags byte, a volume size, a split set's bytes), update (an archive with a trailer
 that carries the added file and the options), prompter (answer bits and an archive), ini_write
 and password_report (NUL-separated fields). See each target's header for its input form.
+Also ZIP64 archives for read_directory, extract and update: the ZIP64 extra field in local
+headers and central records, 24-byte data descriptors, and the ZIP64 end record.
 """
 import io
 import os
 import struct
 import zipfile
+import zlib
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 TEXT = b"Brindlex packs and unpacks archives. " * 6 + b"\n"
@@ -121,7 +124,58 @@ def password_seeds():
     seed("password_report", "one", b"/tmp/x.zip\0pw")
 
 
+def zip64_archive(streamed=False, comment=b"64"):
+    """Every entry with ZIP64 sizes (0xFFFFFFFF in the record, the values in its extra field),
+    the central records with their offsets there too, and a ZIP64 end record with its locator
+    in front of a saturated end record. Streamed: zero sizes and 24-byte descriptors."""
+    entries = [("z/a.txt", TEXT, 8), ("z/b.bin", bytes(range(256)), 0), ("z/", b"", 0)]
+    out = bytearray()
+    central = bytearray()
+    for name, data, method in entries:
+        packed = zlib.compress(data, 6)[2:-4] if method == 8 else data
+        crc = zlib.crc32(data)
+        offset = len(out)
+        flags = 8 if streamed else 0
+        sizes = (0, 0) if streamed else (len(data), len(packed))
+        local_extra = struct.pack("<HHQQ", 1, 16, *sizes)
+        out += struct.pack("<IHHHIIIIHH", 0x04034B50, 45, flags, method, 0x58A16000,
+                           0 if streamed else crc, 0xFFFFFFFF, 0xFFFFFFFF, len(name),
+                           len(local_extra)) + name.encode() + local_extra + packed
+        if streamed:
+            out += struct.pack("<IIQQ", 0x08074B50, crc, len(packed), len(data))
+        extra = struct.pack("<HHQQQ", 1, 24, len(data), len(packed), offset)
+        central += struct.pack("<IHHHHIIIIHHHHHII", 0x02014B50, 0x032D, 45, flags, method,
+                               0x58A16000, crc, 0xFFFFFFFF, 0xFFFFFFFF, len(name), len(extra), 0,
+                               0, 0, 0o100644 << 16, 0xFFFFFFFF) + name.encode() + extra
+    cd_offset = len(out)
+    out += central
+    z64 = len(out)
+    out += struct.pack("<IQHHIIQQQQ", 0x06064B50, 44, 0x032D, 45, 0, 0, len(entries),
+                       len(entries), len(central), cd_offset)
+    out += struct.pack("<IIQI", 0x07064B50, 0, z64, 1)
+    out += struct.pack("<IHHHHIIH", 0x06054B50, 0, 0, 0xFFFF, 0xFFFF, 0xFFFFFFFF, 0xFFFFFFFF,
+                       len(comment)) + comment
+    return bytes(out)
+
+
+def zip64_seeds():
+    forced = io.BytesIO()
+    with zipfile.ZipFile(forced, "w") as z:
+        for name, method in (("f/a.txt", zipfile.ZIP_DEFLATED), ("f/b.txt", zipfile.ZIP_STORED)):
+            info = zipfile.ZipInfo(name, date_time=(2024, 5, 1, 12, 30, 0))
+            info.compress_type = method
+            with z.open(info, "w", force_zip64=True) as f:
+                f.write(TEXT)
+    for target in ("read_directory", "extract"):
+        seed(target, "zip64.zip", zip64_archive())
+        seed(target, "zip64-streamed.zip", zip64_archive(streamed=True))
+        seed(target, "zip64-forced.zip", forced.getvalue())
+    seed("update", "zip64.zip", zip64_archive())
+    seed("update", "zip64-streamed.zip", zip64_archive(streamed=True))
+
+
 def main():
+    zip64_seeds()
     split_seeds()
     update_seeds()
     prompter_seeds()

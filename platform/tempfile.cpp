@@ -88,8 +88,10 @@ int LinkUnnamed(int fd, int dirFd, const std::string& name) {
 
 }  // namespace
 
-PendingFile::PendingFile(File dir, std::string folderName, File file, std::string tempName)
+PendingFile::PendingFile(File dir, int dirFd, std::string folderName, File file,
+                         std::string tempName)
     : dir_(std::move(dir)),
+      dirFd_(dirFd),
       folderName_(std::move(folderName)),
       file_(std::move(file)),
       tempName_(std::move(tempName)) {}
@@ -98,24 +100,33 @@ PendingFile PendingFile::CreateAt(int dirFd, const std::string& folderName,
                                   const std::string& label, bool allowUnnamed) {
     int dup = ::fcntl(dirFd, F_DUPFD_CLOEXEC, 0);
     if (dup < 0) throw EFileError("cannot open the folder", folderName, errno);
-    File dir(dup, folderName);
-    if (allowUnnamed) {
-        int fd = ::openat(dir.fd(), ".", O_TMPFILE | O_RDWR | O_CLOEXEC, 0600);
+    return Make(File(dup, folderName), dup, folderName, label, allowUnnamed);
+}
+
+PendingFile PendingFile::CreateInFolder(int dirFd, const std::string& folderName,
+                                        const std::string& label) {
+    return Make(File(), dirFd, folderName, label, true);
+}
+
+PendingFile PendingFile::Make(File dir, int dirFd, const std::string& folderName,
+                              const std::string& label, bool allowUnnamed) {
+    // Without /proc an unnamed file could not be given its name later; it is looked for once.
+    static const bool procUsable = ::access("/proc/self/fd", F_OK) == 0;
+    if (allowUnnamed && procUsable) {
+        int fd = ::openat(dirFd, ".", O_TMPFILE | O_RDWR | O_CLOEXEC, 0600);
         if (fd < 0 && !UnnamedRefused(errno))
             throw EFileError("cannot create a temporary file in", folderName, errno);
-        // Without /proc the file could not be given its name later.
-        if (fd >= 0 && ::access(ProcPath(fd).c_str(), F_OK) == 0)
-            return PendingFile(std::move(dir), folderName,
+        if (fd >= 0)
+            return PendingFile(std::move(dir), dirFd, folderName,
                                File(fd, label.empty() ? folderName : label), {});
-        if (fd >= 0) ::close(fd);
     }
     for (int attempt = 0; attempt < 100; ++attempt) {
         std::string name = RandomName(kTempPrefix);
-        int fd = ::openat(dir.fd(), name.c_str(),
-                          O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+        int fd =
+            ::openat(dirFd, name.c_str(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
         if (fd >= 0) {
             File file(fd, JoinName(folderName, name));
-            return PendingFile(std::move(dir), folderName, std::move(file), name);
+            return PendingFile(std::move(dir), dirFd, folderName, std::move(file), name);
         }
         if (errno != EEXIST)
             throw EFileError("cannot create a temporary file in", folderName, errno);
@@ -132,6 +143,7 @@ PendingFile PendingFile::Create(const std::string& folder, const std::string& la
 
 PendingFile::PendingFile(PendingFile&& other) noexcept
     : dir_(std::move(other.dir_)),
+      dirFd_(other.dirFd_),
       folderName_(std::move(other.folderName_)),
       file_(std::move(other.file_)),
       tempName_(std::move(other.tempName_)),
@@ -144,6 +156,7 @@ PendingFile& PendingFile::operator=(PendingFile&& other) noexcept {
     if (this != &other) {
         discard();
         dir_ = std::move(other.dir_);
+        dirFd_ = other.dirFd_;
         folderName_ = std::move(other.folderName_);
         file_ = std::move(other.file_);
         tempName_ = std::move(other.tempName_);
@@ -182,25 +195,25 @@ void PendingFile::linkAs(const std::string& name) {
 }
 
 void PendingFile::placeNamed(const std::string& name) {
-    if (::renameat(dir_.fd(), tempName_.c_str(), dir_.fd(), name.c_str()) != 0)
+    if (::renameat(dirFd_, tempName_.c_str(), dirFd_, name.c_str()) != 0)
         throw EFileError("cannot rename \"" + tempPath() + "\" to", JoinName(folderName_, name),
                          errno);
 }
 
 void PendingFile::placeUnnamed(const std::string& name) {
-    int err = LinkUnnamed(file_.fd(), dir_.fd(), name);
+    int err = LinkUnnamed(file_.fd(), dirFd_, name);
     if (err == 0) return;
     const std::string target = JoinName(folderName_, name);
     if (err != EEXIST) throw EFileError("cannot give the new file the name", target, err);
     // Something has the name: link under a fresh one, then rename over it in one step.
     for (int attempt = 0; attempt < 100; ++attempt) {
         std::string fresh = RandomName(kTempPrefix);
-        err = LinkUnnamed(file_.fd(), dir_.fd(), fresh);
+        err = LinkUnnamed(file_.fd(), dirFd_, fresh);
         if (err == EEXIST) continue;
         if (err != 0) throw EFileError("cannot give the new file the name", target, err);
-        if (::renameat(dir_.fd(), fresh.c_str(), dir_.fd(), name.c_str()) == 0) return;
+        if (::renameat(dirFd_, fresh.c_str(), dirFd_, name.c_str()) == 0) return;
         err = errno;
-        ::unlinkat(dir_.fd(), fresh.c_str(), 0);
+        ::unlinkat(dirFd_, fresh.c_str(), 0);
         throw EFileError("cannot replace", target, err);
     }
     throw EFileError("cannot replace", target, EEXIST);
@@ -208,12 +221,12 @@ void PendingFile::placeUnnamed(const std::string& name) {
 
 void PendingFile::discard() {
     file_ = File();
-    if (!done_ && !tempName_.empty() && dir_.isOpen()) ::unlinkat(dir_.fd(), tempName_.c_str(), 0);
+    if (!done_ && !tempName_.empty() && dirFd_ >= 0) ::unlinkat(dirFd_, tempName_.c_str(), 0);
     done_ = true;
 }
 
 void PendingFile::syncFolder() {
-    dir_.sync();
+    if (::fsync(dirFd_) != 0) throw EFileError("cannot flush", folderName_, errno);
 }
 
 void PlaceSymlinkAt(int dirFd, const std::string& folderName, const std::string& name,

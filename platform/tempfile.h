@@ -35,6 +35,10 @@ class PendingFile {
                                 const std::string& label = {}, bool allowUnnamed = true);
     static PendingFile Create(const std::string& folder, const std::string& label = {},
                               bool allowUnnamed = true);
+    // As CreateAt, but the folder descriptor is borrowed, not duplicated: it must stay open as
+    // long as the pending file lives. Spares a system call or two for each of many files.
+    static PendingFile CreateInFolder(int dirFd, const std::string& folderName,
+                                      const std::string& label = {});
 
     PendingFile(PendingFile&& other) noexcept;
     PendingFile& operator=(PendingFile&& other) noexcept;
@@ -59,11 +63,15 @@ class PendingFile {
     void syncFolder();
 
   private:
-    PendingFile(File dir, std::string folderName, File file, std::string tempName);
+    PendingFile(File dir, int dirFd, std::string folderName, File file, std::string tempName);
+    // The file in the folder dirFd, owned by dir unless borrowed (dir closed).
+    static PendingFile Make(File dir, int dirFd, const std::string& folderName,
+                            const std::string& label, bool allowUnnamed);
     void placeNamed(const std::string& name);
     void placeUnnamed(const std::string& name);
 
-    File dir_;
+    File dir_;        // the folder, when owned
+    int dirFd_ = -1;  // the folder, owned or borrowed
     std::string folderName_;
     File file_;
     std::string tempName_;  // the named form's name in the folder; empty while unnamed

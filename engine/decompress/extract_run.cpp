@@ -352,8 +352,9 @@ bool TExtractRun::OfferNewPassword(int index, const TZipHeaderInfo& entry) {
 }
 
 bool TExtractRun::MayOverwrite(int index, const TZipHeaderInfo& entry, TLocation& location,
-                               std::string& targetName) {
+                               std::string& targetName, bool& absent) {
     auto existing = StatAt(location.Folder(), location.Leaf);
+    absent = !existing;
     if (!existing || engine_.OverwriteMode == Always) return true;
     std::string reason;
     bool replace = false;
@@ -445,8 +446,10 @@ std::string TExtractRun::TargetBlocked(const TLocation& location) const {
 
 std::optional<TTempTarget> TExtractRun::CreateTarget(int index, const TZipHeaderInfo& entry,
                                                      const TLocation& location,
-                                                     const std::string& targetName) {
-    std::string error = TargetBlocked(location);
+                                                     const std::string& targetName, bool absent) {
+    // A target found absent a moment ago blocks nothing; should one appear meanwhile, the
+    // rename over it is what any replacement does.
+    std::string error = absent ? std::string() : TargetBlocked(location);
     std::optional<TTempTarget> temp;
     if (error.empty()) temp = TTempTarget::Create(location.Folder(), error);
     if (!temp) Skip(srCreateError, targetName, index, error, entry.UncompressedSize);
@@ -569,9 +572,10 @@ TExtractRun::TStep TExtractRun::ExtractEntry(int index) {
 
 bool TExtractRun::OpenOutput(int index, const TZipHeaderInfo& entry, bool link, TLocation& location,
                              std::string& targetName, std::optional<TTempTarget>& temp) {
-    if (!MayOverwrite(index, entry, location, targetName)) return false;
+    bool absent = false;
+    if (!MayOverwrite(index, entry, location, targetName, absent)) return false;
     if (!link) {
-        temp = CreateTarget(index, entry, location, targetName);
+        temp = CreateTarget(index, entry, location, targetName, absent);
         return temp.has_value();
     }
     std::string blocked = TargetBlocked(location);

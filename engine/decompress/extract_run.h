@@ -82,8 +82,9 @@ class TExtractRun {
     bool PasswordAccepted(int index, const TZipHeaderInfo& entry, uint32_t localDosTime,
                           const std::array<uint8_t, kEncryptionHeaderSize>& header,
                           CipherKeys& keys);
+    // absent: nothing had the target's name.
     bool MayOverwrite(int index, const TZipHeaderInfo& entry, TLocation& location,
-                      std::string& targetName);
+                      std::string& targetName, bool& absent);
     // The prompter's overwrite question (or the run's answer for all); false with reason set
     // when the target is kept.
     bool AnswerOverwrite(const TZipHeaderInfo& entry, const FileStamp& existing,
@@ -95,7 +96,7 @@ class TExtractRun {
     bool OfferNewPassword(int index, const TZipHeaderInfo& entry);
     std::optional<TTempTarget> CreateTarget(int index, const TZipHeaderInfo& entry,
                                             const TLocation& location,
-                                            const std::string& targetName);
+                                            const std::string& targetName, bool absent);
     TStep Verified(int index, const TZipHeaderInfo& entry, std::optional<TTempTarget>& temp,
                    const TLocation& location, const std::string& targetName, uint32_t crc,
                    bool good, const std::string& damage);

@@ -77,7 +77,7 @@ std::optional<File> OpenTrustedFolder(const std::string& path, bool create, std:
 
 std::optional<TTempTarget> TTempTarget::Create(const File& folder, std::string& error) {
     try {
-        return TTempTarget(PendingFile::CreateAt(folder.fd(), "."));
+        return TTempTarget(PendingFile::CreateInFolder(folder.fd(), "."));
     } catch (const EFileError& e) {
         error = ErrnoText(e.error());
         return std::nullopt;

@@ -41,7 +41,8 @@ std::optional<File> OpenTrustedFolder(const std::string& path, bool create, std:
 // destruction) leaves nothing of it, so the old target stays untouched.
 class TTempTarget {
   public:
-    // Creates the file in folder, mode 0600. Empty result, error set, on failure.
+    // Creates the file in folder, mode 0600. Empty result, error set, on failure. folder must
+    // stay open as long as the target lives.
     static std::optional<TTempTarget> Create(const File& folder, std::string& error);
 
     // The temporary name; empty while the file has none.

@@ -101,7 +101,14 @@ int64_t TS_BufferStream::Seek(int64_t Offset, int Origin) {
         default:
             throw EStreamError("invalid seek origin " + std::to_string(Origin));
     }
-    if (target == Position()) return target;
+    const int64_t here = Position();
+    if (target == here) return target;
+    // Within the bytes read ahead (the name after a local header, say): no system call.
+    if (State_ == bsReading && target >= here - int64_t(BufPtr) &&
+        target <= here + int64_t(BufEnd - BufPtr)) {
+        BufPtr = size_t(int64_t(BufPtr) + (target - here));
+        return target;
+    }
     if (State_ == bsWriting && !FlushBuffer())
         throw EWriteError("cannot write the buffered data before seeking");
     InnerStream.Seek(target, soBeginning);

@@ -56,7 +56,8 @@ TEST(BufferStream, SeekFromEndIgnoresTheSignAndWritesLandAtTheLogicalPosition) {
     EXPECT_THROW(s.Seek(0, 3), EStreamError);
 }
 
-TEST(BufferStream, SeekToTheCurrentPositionKeepsTheBuffer) {
+// A seek that stays within the bytes read ahead (back or forth) reads nothing again.
+TEST(BufferStream, SeekWithinTheBufferKeepsIt) {
     TMemoryStream inner(Pattern(100));
     TS_BufferStream s(inner, 32);
     int fills = 0;
@@ -67,8 +68,16 @@ TEST(BufferStream, SeekToTheCurrentPositionKeepsTheBuffer) {
     EXPECT_EQ(s.Seek(10, soBeginning), 10);
     s.Read(buf, 10);
     EXPECT_EQ(fills, 1);
-    s.Seek(0, soBeginning);
+    EXPECT_EQ(s.Seek(5, soCurrent), 25);
     s.Read(buf, 1);
+    EXPECT_EQ(buf[0], Pattern(100)[25]);
+    EXPECT_EQ(s.Seek(0, soBeginning), 0);
+    s.Read(buf, 1);
+    EXPECT_EQ(buf[0], Pattern(100)[0]);
+    EXPECT_EQ(fills, 1);
+    EXPECT_EQ(s.Seek(40, soBeginning), 40);  // past the buffer: read again
+    s.Read(buf, 1);
+    EXPECT_EQ(buf[0], Pattern(100)[40]);
     EXPECT_EQ(fills, 2);
 }
 
