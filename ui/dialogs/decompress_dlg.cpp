@@ -80,8 +80,28 @@ void TDecompressDLG::ShowPreparing() {
     findChild<QLabel*>("LbTarget")->setToolTip(QString());
 }
 
+void TDecompressDLG::SetCompressing(bool compressing) {
+    compressing_ = compressing;
+    setWindowTitle(ProcessText(compressing ? 9 : 10));
+}
+
+void TDecompressDLG::ShowStage(bool cancelling) {
+    findChild<QLabel*>("LbProcessing")
+        ->setText(ProcessText(cancelling || cancelled_ ? 1
+                              : compressing_           ? 3
+                                                       : 2));
+}
+
+void TDecompressDLG::ShowArchive(const std::string& archive) {
+    ShowStage(false);
+    SetPathLabel(findChild<QLabel*>("LbFname"), QString::fromStdString(archive));
+    findChild<QLabel*>("LbTo")->setText(QString());
+    findChild<QLabel*>("LbTarget")->setText(QString());
+    findChild<QLabel*>("LbTarget")->setToolTip(QString());
+}
+
 void TDecompressDLG::ShowEntry(const std::string& entry, const std::string& folder) {
-    findChild<QLabel*>("LbProcessing")->setText(ProcessText(cancelled_ ? 1 : 2));
+    ShowStage(false);
     findChild<QLabel*>("LbTo")->setText(ProcessText(28));
     SetPathLabel(findChild<QLabel*>("LbFname"), QString::fromStdString(entry));
     SetPathLabel(findChild<QLabel*>("LbTarget"), QString::fromStdString(folder));

@@ -22,7 +22,13 @@ class TDecompressDLG : public QDialog {
     // A new job starts uncancelled.
     void Reset();
 
+    // The same window serves a compression job: "Compress" and "Adding ...".
+    void SetCompressing(bool compressing);
     void ShowPreparing();
+    // "Extracting ..." (or "Adding ..."), or "User canceled - quitting ..." while cancelling.
+    void ShowStage(bool cancelling);
+    // The archive in work, until its first entry.
+    void ShowArchive(const std::string& archive);
     void ShowEntry(const std::string& entry, const std::string& folder);
 
   protected:
@@ -35,6 +41,7 @@ class TDecompressDLG : public QDialog {
 
     std::function<void()> onCancel_;
     bool cancelled_ = false;
+    bool compressing_ = false;
 };
 
 }  // namespace brx
