@@ -6,6 +6,7 @@
 // in that language) for writing a language file.
 #include <QApplication>
 #include <QDir>
+#include <QPainter>
 #include <QPixmap>
 #include <QTimer>
 #include <cstdio>
@@ -38,6 +39,20 @@ void FillSample(QWidget& window) {
     if (auto* progress = dynamic_cast<TDecompressDLG*>(&window))
         progress->ShowEntry("photos/2025/summer holiday/beach and mountains/DSC_0042.jpg",
                             "/home/user/Pictures/extracted archives/holiday photos/2025/summer");
+}
+
+// The window with a title strip above it, so the translated title is looked at as well.
+QPixmap WithTitle(QWidget& window) {
+    const QPixmap body = window.grab();
+    const int strip = window.fontMetrics().height() + 10;
+    QPixmap shot(body.width(), body.height() + strip);
+    shot.fill(QColor(0xd8, 0xdc, 0xe2));
+    QPainter painter(&shot);
+    painter.setFont(window.font());
+    painter.drawText(QRect(8, 0, body.width() - 16, strip), Qt::AlignVCenter | Qt::AlignLeft,
+                     window.windowTitle());
+    painter.drawPixmap(0, strip, body);
+    return shot;
 }
 
 void PrintSections() {
@@ -74,7 +89,7 @@ int main(int argc, char** argv) {
         window->show();
         for (int i = 0; i < 5; ++i) app.processEvents();
         const QString file = folder + '/' + QString::fromStdString(maker.Name) + ".png";
-        if (!window->grab().save(file)) {
+        if (!WithTitle(*window).save(file)) {
             std::fprintf(stderr, "cannot write %s\n", qPrintable(file));
             return 1;
         }

@@ -15,7 +15,8 @@ TAboutDlg::TAboutDlg(QWidget* parent) : QDialog(parent) {
     setObjectName("AboutDlg");
     setWindowTitle("About Brindlex");
     auto* top = new QHBoxLayout(this);
-    top->addWidget(AppIconLabel("ImgAppIcon", 48), 0, Qt::AlignTop);
+    top->addWidget(AppIconLabel("ImgAppIcon", 48, QStyle::SP_MessageBoxInformation), 0,
+                   Qt::AlignTop);
     auto* column = new QVBoxLayout;
     auto* name = Named<QLabel>("LbName");
     SetCodeText(name, "Brindlex");

@@ -19,7 +19,7 @@ TDeleteComfirmDlg::TDeleteComfirmDlg(QWidget* parent) : QDialog(parent) {
     setObjectName("DeleteComfirmDlg");
     setProperty(kTextsFromCode, true);  // the title comes from code
     auto* top = new QHBoxLayout(this);
-    top->addWidget(AppIconLabel("Image1"), 0, Qt::AlignTop);
+    top->addWidget(AppIconLabel("Image1", 32, QStyle::SP_TrashIcon), 0, Qt::AlignTop);
     auto* group = Named<QGroupBox>("GroupFiles", "Files:");
     auto* groupLayout = new QVBoxLayout(group);
     auto* selected = Named<QRadioButton>("RDdeleteSelected");

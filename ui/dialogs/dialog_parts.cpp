@@ -31,10 +31,10 @@ void TRadioGroup::SetItemIndex(int index) {
     if (QAbstractButton* button = buttons_.button(index)) button->setChecked(true);
 }
 
-QLabel* AppIconLabel(const char* name, int size) {
+QLabel* AppIconLabel(const char* name, int size, QStyle::StandardPixmap fallback) {
     auto* label = Named<QLabel>(name);
     QIcon icon = QApplication::windowIcon();
-    if (icon.isNull()) icon = QApplication::style()->standardIcon(QStyle::SP_MessageBoxQuestion);
+    if (icon.isNull()) icon = QApplication::style()->standardIcon(fallback);
     label->setPixmap(icon.pixmap(size, size));
     label->setFixedSize(size, size);
     return label;

@@ -4,6 +4,7 @@
 #include <QGroupBox>
 #include <QLabel>
 #include <QString>
+#include <QStyle>
 #include <string_view>
 
 namespace brx {
@@ -32,8 +33,10 @@ W* Named(const char* name, Args&&... args) {
     return widget;
 }
 
-// The application's icon at the size of a prompt's picture.
-QLabel* AppIconLabel(const char* name, int size = 32);
+// The application's icon at the size of a prompt's picture; the style's picture when the
+// application has no icon.
+QLabel* AppIconLabel(const char* name, int size = 32,
+                     QStyle::StandardPixmap fallback = QStyle::SP_MessageBoxQuestion);
 
 // Text set by code from a numbered language section; the translator does not collect it.
 void SetCodeText(QWidget* widget, const QString& text);

@@ -4,6 +4,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
+#include <QStyle>
 #include <QVBoxLayout>
 
 #include "app/dialogs/prompt_answers.h"
@@ -26,7 +27,7 @@ TOverwriteDLG::TOverwriteDLG(QWidget* parent) : QDialog(parent), answer_(kOverwr
     setProperty(kTextsFromCode, true);  // the title comes from code
     auto* top = new QVBoxLayout(this);
     auto* head = new QHBoxLayout;
-    head->addWidget(AppIconLabel("ImgAppIcon"));
+    head->addWidget(AppIconLabel("ImgAppIcon", 32, QStyle::SP_MessageBoxWarning));
     auto* info = Named<QLabel>("LbInfo");
     SetCodeText(info, ProcessText(23));
     info->setAlignment(Qt::AlignCenter);
@@ -73,7 +74,10 @@ QWidget* TOverwriteDLG::MakeFileRow(const char* image, const char* caption, int 
     auto* label = Named<QLabel>(caption);
     SetCodeText(label, ProcessText(captionText));
     layout->addWidget(label, 0, 0, 1, 2);
-    layout->addWidget(AppIconLabel(image, 24), 1, 0, 2, 1, Qt::AlignTop);
+    // The two files' pictures: a file, whatever the application's icon.
+    auto* picture = Named<QLabel>(image);
+    picture->setPixmap(style()->standardIcon(QStyle::SP_FileIcon).pixmap(24, 24));
+    layout->addWidget(picture, 1, 0, 2, 1, Qt::AlignTop);
     auto* timeLabel = Named<QLabel>(time);
     SetCodeText(timeLabel, ProcessText(26));
     auto* sizeLabel = Named<QLabel>(size);
