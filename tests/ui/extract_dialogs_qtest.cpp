@@ -2,10 +2,12 @@
 // the path history, the folder chooser and the delete-source question.
 #include <QCheckBox>
 #include <QComboBox>
+#include <QHelpEvent>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTimer>
+#include <QToolTip>
 #include <QtTest>
 #include <filesystem>
 
@@ -239,6 +241,21 @@ class ExtractDialogsTest : public QObject {
         });
         QCOMPARE(window.exec(), int(QDialog::Accepted));
         QCOMPARE(Child<QComboBox>(window, "ComboExtractPath")->count(), 0);  // typed, not listed
+    }
+
+    // With hints turned off the tooltips stay hidden; they are still there to translate.
+    void hintsFollowTheShowHintSetting() {
+        for (const bool show : {true, false}) {
+            ProfileWriteBool(kProfileDefault, "ShowHint", show);
+            TSingleExtractToDlg window;
+            window.show();
+            auto* browse = Child<QPushButton>(window, "btnBrowse");
+            QVERIFY(!browse->toolTip().isEmpty());
+            QHelpEvent event(QEvent::ToolTip, QPoint(1, 1), browse->mapToGlobal(QPoint(1, 1)));
+            QApplication::sendEvent(browse, &event);
+            QCOMPARE(QToolTip::isVisible() && QToolTip::text() == browse->toolTip(), show);
+            QToolTip::hideText();
+        }
     }
 
     void batchTargetChoiceSteersItsControls() {

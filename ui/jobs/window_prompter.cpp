@@ -26,7 +26,10 @@ TOverwriteAnswer TWindowPrompter::AskOverwrite(const TOverwriteQuestion& Questio
     window.SetFiles({Question.EntryName, Question.TargetPath, TimeText(Question.ExistingTime),
                      Question.ExistingSize, TimeText(Question.EntryTime), Question.EntrySize});
     window.exec();
-    // The window's answers are numbered as the engine's.
+    static_assert(int(TOverwriteAction::RenameAll) == int(TOverwriteAnswer::RenameToAll) &&
+                      int(TOverwriteAction::SkipOnce) == int(TOverwriteAnswer::No) &&
+                      int(TOverwriteAction::OverwriteAll) == int(TOverwriteAnswer::YesToAll),
+                  "the window's answers are numbered as the engine's");
     return static_cast<TOverwriteAnswer>(window.Answer());
 }
 
