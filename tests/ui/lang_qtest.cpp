@@ -11,6 +11,7 @@
 #include <QTimer>
 #include <QVBoxLayout>
 #include <QtTest>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 
@@ -23,6 +24,7 @@
 #include "ui/lang/message_box.h"
 #include "ui/lang/property_paths.h"
 #include "ui/lang/stored_paths.h"
+#include "ui/lang/translate_window.h"
 
 namespace brx {
 namespace {
@@ -143,6 +145,25 @@ class LangTest : public QObject {
         QVERIFY(!ReadPropertyPath(window, "GroupFiles.Items[2]"));
         QVERIFY(!ReadPropertyPath(window, "Label1.Color"));
         QVERIFY(!ReadPropertyPath(window, "Caption"));
+    }
+
+    void windowsTakeTheLanguagesFont() {
+        const std::string folder = home_->root() + "/Languages";
+        std::filesystem::create_directories(folder);
+        std::ofstream(folder + "/Big.lng", std::ios::binary)
+            << "[Common]\r\nFontName=No Such Font\r\nFontSize=12\r\n";
+        std::ofstream(folder + "/Huge.lng", std::ios::binary)
+            << "[Common]\r\nFontName=No Such Font\r\nFontSize=13\r\n";
+        SetLanguagesFolder(folder);
+        const std::pair<const char*, int> cases[] = {{"Big", 12}, {"Huge", 8}};
+        for (auto [language, size] : cases) {
+            SetCurrentLanguage(language);
+            QWidget window;
+            const QString family = window.font().family();
+            ApplyLanguageFont(window);
+            QCOMPARE(window.font().pointSize(), size);
+            QCOMPARE(window.font().family(), family);  // not installed: kept
+        }
     }
 
     void messageBoxesShowPlainTextUnderTheKindsTitle() {
