@@ -52,16 +52,14 @@ std::optional<std::string> TWindowPrompter::ChooseFolder(const std::string& Titl
 }
 
 std::string JobNoticeText(const TJobNotice& Notice) {
-    switch (Notice.Message) {
-        case TJobMessage::InvalidPassword:
-            return LangText("ProcessDLG", 15) + "\n" + Notice.Subject;
-        case TJobMessage::NotAnArchive:
-            return Notice.Subject + "\n" + LangText("Message", 54) + "\n" + LangText("Message", 55);
-        case TJobMessage::ConfirmDeleteSource:
-            return StockQuestionText(0) + "\n" + Notice.Subject;
-        case TJobMessage::ItemFailed:
-            break;
-    }
+    // Messages the windows word from the language file; any other shows its subject and detail.
+    if (Notice.Message == TJobMessage::InvalidPassword)
+        return LangText("ProcessDLG", 15) + "\n" + Notice.Subject;
+    if (Notice.Message == TJobMessage::NotAnArchive)
+        return Notice.Subject + "\n" + LangText("Message", 54) + "\n" + LangText("Message", 55);
+    if (Notice.Message == TJobMessage::ConfirmDeleteSource)
+        return StockQuestionText(0) + "\n" + Notice.Subject;
+    if (Notice.Subject.empty()) return Notice.Detail;
     return Notice.Detail.empty() ? Notice.Subject : Notice.Subject + "\n" + Notice.Detail;
 }
 
