@@ -7,11 +7,11 @@
 #include <filesystem>
 #include <string>
 
+#include "app/term/interrupt.h"
+#include "app/term/printable.h"
+#include "app/term/terminal.h"
 #include "cli/commands.h"
-#include "cli/interrupt.h"
 #include "cli/password_file.h"
-#include "cli/printable.h"
-#include "cli/terminal.h"
 #include "cli/write_options.h"
 #include "engine/common/errors.h"
 #include "engine/compress/qv_compress.h"

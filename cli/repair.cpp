@@ -4,8 +4,8 @@
 #include <cstdio>
 #include <string>
 
+#include "app/term/printable.h"
 #include "cli/commands.h"
-#include "cli/printable.h"
 #include "cli/write_options.h"
 #include "engine/compress/qv_compress.h"
 #include "engine/decompress/volume_set.h"
