@@ -1,0 +1,119 @@
+// brindlex without a display, run in this process: the batch extraction gives the trees unzip
+// gives, modes with a window refuse with 2, help and version end with 0.
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <stdlib.h>
+#include <unistd.h>
+
+#include <filesystem>
+
+#include "app/start/program_start.h"
+#include "tests/app/jobs/job_fakes.h"
+#include "tests/app/settings/temp_home.h"
+
+namespace brx {
+namespace {
+
+namespace fs = std::filesystem;
+
+class NoDisplay : public ::testing::Test {
+  protected:
+    NoDisplay() {
+        ::unsetenv("DISPLAY");
+        ::unsetenv("WAYLAND_DISPLAY");
+        // No terminal to ask, as in a script.
+        savedStdin_ = ::dup(STDIN_FILENO);
+        int null = ::open("/dev/null", O_RDONLY);
+        ::dup2(null, STDIN_FILENO);
+        ::close(null);
+    }
+    ~NoDisplay() override {
+        ::dup2(savedStdin_, STDIN_FILENO);
+        ::close(savedStdin_);
+    }
+    int Run(std::vector<std::string> args) {
+        args.insert(args.begin(), "brindlex");
+        std::vector<char*> argv;
+        for (std::string& a : args) argv.push_back(a.data());
+        argv.push_back(nullptr);
+        return RunWithoutDisplay(int(args.size()), argv.data());
+    }
+    fs::path Dir() const { return scratch_.Path(); }
+
+    test::TempHome home_;
+    test::TestPathDir scratch_;
+    int savedStdin_ = -1;
+};
+
+TEST_F(NoDisplay, ExtractToFoldersGivesTheTreesOfUnzip) {
+    test::MakeZip(Dir() / "a.zip", {{"docs/", ""}, {"docs/one.txt", "1"}, {"README", "read me"}});
+    test::MakeZip(Dir() / "b.zip", {{"x/y/z.bin", std::string(70000, 'z')}, {"b.txt", "b"}});
+    fs::create_directories(Dir() / "ref");
+    for (const char* name : {"a", "b"})
+        ASSERT_EQ(test::RunArgs({"unzip", "-q", (Dir() / (std::string(name) + ".zip")).string(),
+                                 "-d", (Dir() / "ref" / name).string()}),
+                  0);
+    EXPECT_EQ(
+        Run({"--extract-to-folders", "--", (Dir() / "a.zip").string(), (Dir() / "b.zip").string()}),
+        0);
+    for (const char* name : {"a", "b"}) {
+        EXPECT_EQ(test::Tree(Dir() / name), test::Tree(Dir() / "ref" / name)) << name;
+        EXPECT_EQ(
+            test::RunArgs({"diff", "-r", (Dir() / name).string(), (Dir() / "ref" / name).string()}),
+            0);
+    }
+}
+
+TEST_F(NoDisplay, ExistingFilesAreKeptWithoutATerminalAndTheRunSaysSo) {
+    test::MakeZip(Dir() / "a.zip", {{"a.txt", "new"}});
+    std::ofstream(Dir() / "a.txt") << "old";
+    ::testing::internal::CaptureStderr();
+    int status = Run({"--extract-here", "--", (Dir() / "a.zip").string()});
+    std::string err = ::testing::internal::GetCapturedStderr();
+    EXPECT_EQ(status, 1);
+    EXPECT_EQ(test::Slurp(Dir() / "a.txt"), "old");
+    EXPECT_NE(err.find("a.txt: skipped: the target exists"), std::string::npos) << err;
+}
+
+TEST_F(NoDisplay, WindowModesRefuseAndSimpleOnesEnd) {
+    test::MakeZip(Dir() / "a.zip", {{"a.txt", "a"}});
+    std::string zip = (Dir() / "a.zip").string();
+    struct {
+        std::vector<std::string> Args;
+        int Status;
+    } cases[] = {
+        {{"--extract-ask", "--", zip}, 2},
+        {{"--about"}, 2},
+        {{"--zip-ask", "--", zip}, 2},
+        {{}, 2},
+        {{"--extract-here"}, 2},
+        {{"--nothing", "--", zip}, 0},
+        {{"--help"}, 0},
+        {{"--version"}, 0},
+        {{"--", zip}, 0},
+    };
+    for (const auto& c : cases) {
+        ::testing::internal::CaptureStdout();
+        ::testing::internal::CaptureStderr();
+        int status = Run(c.Args);
+        ::testing::internal::GetCapturedStdout();
+        ::testing::internal::GetCapturedStderr();
+        EXPECT_EQ(status, c.Status) << (c.Args.empty() ? "" : c.Args[0]);
+    }
+    EXPECT_FALSE(fs::exists(Dir() / "a.txt"));  // none of them extracted
+}
+
+TEST_F(NoDisplay, AMissingArchiveFailsTheRunAndTheOthersAreExtracted) {
+    test::MakeZip(Dir() / "b.zip", {{"b.txt", "b"}});
+    ::testing::internal::CaptureStderr();
+    int status =
+        Run({"--extract-here", "--", (Dir() / "missing.zip").string(), (Dir() / "b.zip").string()});
+    std::string err = ::testing::internal::GetCapturedStderr();
+    EXPECT_EQ(status, 1);
+    EXPECT_EQ(test::Slurp(Dir() / "b.txt"), "b");
+    EXPECT_NE(err.find("brindlex: " + (Dir() / "missing.zip").string() + ": "), std::string::npos)
+        << err;
+}
+
+}  // namespace
+}  // namespace brx
