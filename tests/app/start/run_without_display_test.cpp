@@ -53,9 +53,12 @@ TEST_F(NoDisplay, ExtractToFoldersGivesTheTreesOfUnzip) {
         ASSERT_EQ(test::RunArgs({"unzip", "-q", (Dir() / (std::string(name) + ".zip")).string(),
                                  "-d", (Dir() / "ref" / name).string()}),
                   0);
-    EXPECT_EQ(
-        Run({"--extract-to-folders", "--", (Dir() / "a.zip").string(), (Dir() / "b.zip").string()}),
-        0);
+    // Named as a user in that folder names them.
+    fs::path before = fs::current_path();
+    fs::current_path(Dir());
+    int status = Run({"--extract-to-folders", "--", "a.zip", "b.zip"});
+    fs::current_path(before);
+    EXPECT_EQ(status, 0);
     for (const char* name : {"a", "b"}) {
         EXPECT_EQ(test::Tree(Dir() / name), test::Tree(Dir() / "ref" / name)) << name;
         EXPECT_EQ(
