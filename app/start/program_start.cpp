@@ -63,28 +63,33 @@ int RunHeadlessExtraction(const TStartPlan& plan) {
     services.Prompter = &prompter;
     services.Progress = &progress;
     services.Cancel = &interrupt.Token();
+    int status = RunCommandLineExtraction(plan, services, nullptr, [&line](const TEntryReport& r) {
+        line.Clear();
+        ReportEntry(r);
+    });
+    line.Clear();
+    if (status == kExitCancelled) Say("Cancelled");
+    return status;
+}
 
+}  // namespace
+
+int RunCommandLineExtraction(const TStartPlan& plan, const TJobServices& services,
+                             const std::function<bool(const TExtractAskRequest&)>& askFirst,
+                             const std::function<void(const TEntryReport&)>& entryReport) {
+    const int mode = plan.Line.CommandMode;
     CommandLineRun = true;
     TJobTotals totals;
     {
         TExtractionJob job(GetDecompressSettings(true), services);
-        job.OnEntryReport = [&line](const TEntryReport& report) {
-            line.Clear();
-            ReportEntry(report);
-        };
-        totals = job.RunCommandLineExtraction(plan.Line.CommandMode, false, plan.Items);
+        job.OnAskFirst = askFirst;
+        job.OnEntryReport = entryReport;
+        totals = job.RunCommandLineExtraction(mode, mode == kExtractAsk, plan.Items);
     }
     CommandLineRun = false;
     ReleaseJobSettings();
-    line.Clear();
-    if (totals.Cancelled) {
-        Say("Cancelled");
-        return kExitCancelled;
-    }
     return JobExitStatus(totals);
 }
-
-}  // namespace
 
 bool ModeNeedsDialog(int mode) {
     switch (mode) {

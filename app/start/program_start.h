@@ -9,11 +9,13 @@
 
 #include <cstdint>
 #include <cstdio>
+#include <functional>
 #include <optional>
 #include <span>
 #include <string>
 #include <vector>
 
+#include "app/jobs/extract_job.h"
 #include "app/start/command_line.h"
 
 namespace brx {
@@ -47,6 +49,14 @@ bool HasDisplay();
 inline constexpr int kExitDone = 0;
 inline constexpr int kExitProblems = 1;  // an item or entry skipped or failed
 inline constexpr int kExitUsage = 2;     // wrong usage, or a window needed without a display
+
+// A command-line run of an extraction mode over the plan's items with the front end's services:
+// the settings record of command-line runs, CommandLineRun set while it runs, the record
+// released afterwards. askFirst shows the extract window for mode 12 (see TExtractionJob);
+// entryReport (may be empty) hears of every entry. Returns the exit status.
+int RunCommandLineExtraction(const TStartPlan& plan, const TJobServices& services,
+                             const std::function<bool(const TExtractAskRequest&)>& askFirst,
+                             const std::function<void(const TEntryReport&)>& entryReport);
 
 // The whole run of a start without a display: terminal progress on stderr, questions on the
 // terminal (without one the safe answer, reported), Ctrl-C cancels (130). Modes that need a

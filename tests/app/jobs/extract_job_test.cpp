@@ -46,9 +46,9 @@ class ExtractJobTest : public ::testing::Test {
 // The folder tree of the mode table: two archives in "in", a third (with an upper-case
 // extension) in a subfolder, and a file that is no zip.
 void MakeModeTree(const fs::path& dir) {
-    MakeZip(dir / "in/a.zip", {{"a.txt", "alpha"}, {"README", "no dot"}});
-    MakeZip(dir / "in/b.zip", {{"b.txt", "bravo"}});
-    MakeZip(dir / "in/sub/C.ZIP", {{"c.txt", "charlie"}});
+    test::MakeZips({{dir / "in/a.zip", {{"a.txt", "alpha"}, {"README", "no dot"}}},
+                    {dir / "in/b.zip", {{"b.txt", "bravo"}}},
+                    {dir / "in/sub/C.ZIP", {{"c.txt", "charlie"}}}});
     test::RunArgs({"cp", (dir / "in/b.zip").string(), (dir / "in/data.rar").string()});
 }
 
@@ -196,11 +196,13 @@ TEST_F(ExtractJobTest, AnArchiveNeverReplacesItselfAndIsNotAskedAbout) {
 
 TEST_F(ExtractJobTest, CancelAfterArchiveThreeOfFiveLeavesTheRestUntouched) {
     std::vector<std::string> items;
+    std::vector<std::pair<fs::path, test::TFiles>> zips;
     for (int i = 1; i <= 5; ++i) {
         std::string name = "a" + std::to_string(i);
-        MakeZip(Dir() / (name + ".zip"), {{"f.txt", std::string(100000, 'x')}});
+        zips.push_back({Dir() / (name + ".zip"), {{"f.txt", std::string(100000, 'x')}}});
         items.push_back(At(name + ".zip"));
     }
+    test::MakeZips(zips);
     ApplyExtractionMode(kExtractToFolders, settings_);
     TExtractionJob job(settings_, services_);
     job.OnArchiveDone = [&](const std::string& archive, const TArchiveOutcome&) {

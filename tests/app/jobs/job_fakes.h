@@ -2,6 +2,10 @@
 
 // Scripted stand-ins for the job services and archives made for a test.
 
+#include <spawn.h>
+#include <sys/wait.h>
+
+#include <algorithm>
 #include <cstdlib>
 #include <deque>
 #include <filesystem>
@@ -11,6 +15,8 @@
 #include <vector>
 
 #include "app/jobs/job_services.h"
+
+extern char** environ;
 
 namespace brx::test {
 
@@ -61,30 +67,46 @@ struct TRecordingProgress : TJobProgressSink {
 
 using TFiles = std::map<std::string, std::string>;  // stored name -> content
 
+// Runs a program by argument vector and waits for it; its exit status, -1 when it did not end.
 inline int RunArgs(const std::vector<std::string>& args) {
-    std::string command;
-    for (const std::string& a : args) {
-        std::string quoted = "'";
-        for (char c : a) quoted += c == '\'' ? std::string("'\\''") : std::string(1, c);
-        command += quoted + "' ";
-    }
-    return std::system(command.c_str());
+    std::vector<char*> argv;
+    for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
+    argv.push_back(nullptr);
+    pid_t pid;
+    if (::posix_spawnp(&pid, argv[0], nullptr, nullptr, argv.data(), environ) != 0) return -1;
+    int status = 0;
+    ::waitpid(pid, &status, 0);
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
 
-// An archive written by Python's zipfile.
-inline void MakeZip(const std::filesystem::path& zip, const TFiles& files) {
-    std::filesystem::create_directories(zip.parent_path());
+// Archives written by Python's zipfile, all in one run of it.
+inline void MakeZips(const std::vector<std::pair<std::filesystem::path, TFiles>>& zips) {
     std::vector<std::string> args = {
         "python3", "-c",
         "import sys, zipfile\n"
-        "with zipfile.ZipFile(sys.argv[1], 'w', zipfile.ZIP_DEFLATED) as z:\n"
-        "    for i in range(2, len(sys.argv), 2): z.writestr(sys.argv[i], sys.argv[i + 1])\n",
-        zip.string()};
-    for (const auto& [name, content] : files) {
-        args.push_back(name);
-        args.push_back(content);
+        "args, z = sys.argv[1:], None\n"
+        "while args:\n"
+        "    if args[0] == ':zip:':\n"
+        "        if z: z.close()\n"
+        "        z = zipfile.ZipFile(args[1], 'w', zipfile.ZIP_DEFLATED)\n"
+        "    else:\n"
+        "        z.writestr(args[0], args[1])\n"
+        "    args = args[2:]\n"
+        "z.close()\n"};
+    for (const auto& [zip, files] : zips) {
+        std::filesystem::create_directories(zip.parent_path());
+        args.push_back(":zip:");
+        args.push_back(zip.string());
+        for (const auto& [name, content] : files) {
+            args.push_back(name);
+            args.push_back(content);
+        }
     }
     if (RunArgs(args) != 0) std::abort();
+}
+
+inline void MakeZip(const std::filesystem::path& zip, const TFiles& files) {
+    MakeZips({{zip, files}});
 }
 
 // An archive by Info-ZIP zip of the files written below a folder (for contents too big to pass
