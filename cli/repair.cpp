@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <string>
 
+#include "app/term/interrupt.h"
 #include "app/term/printable.h"
 #include "cli/commands.h"
 #include "cli/write_options.h"
@@ -26,7 +27,8 @@ void PrintRepairUsage(std::FILE* out) {
         "  The writing commands (add, delete, comment) refuse damaged archives.\n"
         "  -o OUT   write to OUT, replacing it when it exists (ARCHIVE itself too);\n"
         "           by default NAME.repaired.zip beside ARCHIVE, which must not exist\n"
-        "  Exit status: 0 written, 1 failure, 2 wrong usage.\n");
+        "  Exit status: 0 written, 1 failure, 2 wrong usage,\n"
+        "  130 cancelled by Ctrl-C (nothing is written).\n");
 }
 
 std::string Shown(std::string name) {
@@ -56,8 +58,10 @@ int RunRepair(std::span<char*> args) {
     const bool explicitOutput = !o.output.empty();
     std::string output =
         explicitOutput ? o.output : WithVolumeExtension(o.archive, ".repaired.zip");
+    TInterruptGuard interrupt;
     try {
         TqvCompress z;
+        z.CancelToken = &interrupt.Token();
         z.SetZipName(o.archive);
         z.DoProcessMessages = false;
         z.IncompleteZipMode = izAssumeBad;
@@ -66,6 +70,11 @@ int RunRepair(std::span<char*> args) {
             std::printf("%s is damaged: %s\n", Printable(o.archive).c_str(),
                         Printable(z.StatusMessage()).c_str());
         PrintLog(z.RepairArchive(output, explicitOutput), output);
+    } catch (const EUserCanceled& e) {
+        bool byUser = interrupt.Interrupted();
+        std::fprintf(stderr, "brx repair: %s\n",
+                     byUser ? "Cancelled" : Printable(e.what()).c_str());
+        return byUser ? kExitCancelled : 1;
     } catch (const std::exception& e) {
         PrintWriteError("repair", e);
         return 1;

@@ -25,4 +25,19 @@ inline uint64_t LoadLE64(const uint8_t* p) {
     return v;
 }
 
+inline void StoreLE16(uint8_t* p, uint16_t v) {
+    p[0] = uint8_t(v);
+    p[1] = uint8_t(v >> 8);
+}
+
+inline void StoreLE32(uint8_t* p, uint32_t v) {
+    StoreLE16(p, uint16_t(v));
+    StoreLE16(p + 2, uint16_t(v >> 16));
+}
+
+inline void StoreLE64(uint8_t* p, uint64_t v) {
+    StoreLE32(p, uint32_t(v));
+    StoreLE32(p + 4, uint32_t(v >> 32));
+}
+
 }  // namespace brx

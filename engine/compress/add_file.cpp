@@ -1,6 +1,7 @@
 // Adding one file or folder entry: the local header, the encryption header, the data (stored
 // or deflated) and the local header again with the final sizes and CRC.
 #include <ctime>
+#include <functional>
 #include <optional>
 
 #include "engine/compress/size_limits.h"
@@ -45,28 +46,25 @@ struct TEntryData {
     std::unique_ptr<TLFNFileStream> stream;
 };
 
+// Deflate's input and output through the run's reading and writing of blocks.
 class TSourceAdapter : public DeflateSource {
   public:
-    TSourceAdapter(TUpdateRun& run, File& file) : run_(run), file_(file) {}
-    size_t Read(uint8_t* buffer, size_t count) override {
-        return run_.ReadSourceBlock(file_, buffer, count, nullptr);
-    }
+    explicit TSourceAdapter(std::function<size_t(uint8_t*, size_t)> read)
+        : read_(std::move(read)) {}
+    size_t Read(uint8_t* buffer, size_t count) override { return read_(buffer, count); }
 
   private:
-    TUpdateRun& run_;
-    File& file_;
+    std::function<size_t(uint8_t*, size_t)> read_;
 };
 
 class TSinkAdapter : public DeflateSink {
   public:
-    TSinkAdapter(TUpdateRun& run, TStream& to) : run_(run), to_(to) {}
-    void Write(const uint8_t* data, size_t count) override {
-        run_.WriteArchiveBlock(to_, data, count);
-    }
+    explicit TSinkAdapter(std::function<void(const uint8_t*, size_t)> write)
+        : write_(std::move(write)) {}
+    void Write(const uint8_t* data, size_t count) override { write_(data, count); }
 
   private:
-    TUpdateRun& run_;
-    TStream& to_;
+    std::function<void(const uint8_t*, size_t)> write_;
 };
 
 }  // namespace
@@ -111,26 +109,24 @@ void TUpdateRun::Register(std::unique_ptr<TZipHeaderInfo> rec, const std::string
     if (Z.Dispose && !folder) DisposeList.push_back(name);
 }
 
-// The checks and the event every new entry passes before anything is written.
-static bool MayAdd(TUpdateRun& run, const std::string& name, TZipHeaderInfo& rec, int64_t size) {
-    TqvCompress& z = run.Z;
+bool TUpdateRun::MayAdd(const std::string& name, TZipHeaderInfo& rec, int64_t size) {
     auto duplicate = [&] {
         bool retry = false;
-        if (z.OnSkippingFile)
-            z.OnSkippingFile(z, srNoOverwrite, name, -1,
+        if (Z.OnSkippingFile)
+            Z.OnSkippingFile(Z, srNoOverwrite, name, -1,
                              "an entry of that name is already in the archive", retry);
-        run.TotalBytes -= size;
+        TotalBytes -= size;
         return false;
     };
-    if (run.NameIndex.count(rec.FullName())) return duplicate();
+    if (NameIndex.count(rec.FullName())) return duplicate();
     bool skip = false;
-    if (z.OnStartZip) z.OnStartZip(z, name, rec, skip);
+    if (Z.OnStartZip) Z.OnStartZip(Z, name, rec, skip);
     if (skip) {
-        run.TotalBytes -= size;
+        TotalBytes -= size;
         return false;
     }
-    if (run.NameIndex.count(rec.FullName())) return duplicate();  // renamed by the handler
-    CheckEntryCount(uint64_t(run.NewEntries->Count()) + 1);
+    if (NameIndex.count(rec.FullName())) return duplicate();  // renamed by the handler
+    CheckEntryCount(uint64_t(NewEntries->Count()) + 1);
     return true;
 }
 
@@ -146,7 +142,7 @@ bool TUpdateRun::AddFolderEntry(const std::string& name, TZipHeaderInfo& rec) {
     rec.Method = 0;
     rec.InternalAttributes = 0;
     if (exists) rec.ExternalAttributes = ExternalAttributesFromMode(st->mode);
-    if (!MayAdd(*this, name, rec, 0)) return false;
+    if (!MayAdd(name, rec, 0)) return false;
     if (Split) EnsureRoom(rec.LocalHeaderSize(), false);
     rec.DiskNumberStart = uint16_t(Volume);
     rec.WriteLocalHeader(Out);
@@ -154,13 +150,10 @@ bool TUpdateRun::AddFolderEntry(const std::string& name, TZipHeaderInfo& rec) {
     return true;
 }
 
-bool TUpdateRun::AddOneFile(const std::string& name, TZipHeaderInfo& rec) {
-    FileBytesDone = 0;
-    if (name.back() == '/') return AddFolderEntry(name, rec);
+bool TUpdateRun::OpenSource(const std::string& name, File& source, FileStamp& st) {
     std::optional<FileStamp> found = TryStatFile(name);
     if (!found) return false;  // vanished: skipped without an event
-    FileStamp st = *found;
-    File source;
+    st = *found;
     std::string error;
     while (!OpenRegular(name, source, st, error)) {
         bool retry = false;
@@ -171,7 +164,11 @@ bool TUpdateRun::AddOneFile(const std::string& name, TZipHeaderInfo& rec) {
         }
     }
     CheckSourceSize(name, uint64_t(st.size));
-    CurrentFileSize = int64_t(st.size);
+    return true;
+}
+
+void TUpdateRun::DescribeSource(const std::string& name, const FileStamp& st,
+                                TZipHeaderInfo& rec) const {
     rec.VersionMadeBy = kVersionMadeByUnix;
     rec.ExternalAttributes = ExternalAttributesFromMode(st.mode);
     rec.DosDateTime = NsToDosDateTime(st.mtimeNs);
@@ -179,13 +176,22 @@ bool TUpdateRun::AddOneFile(const std::string& name, TZipHeaderInfo& rec) {
     rec.SetFileName(SourceNamePart(name));
     rec.SetDirectory(StoredDirectoryOf(name, PathRule));
     rec.InternalAttributes = 2;
-    if (!MayAdd(*this, name, rec, CurrentFileSize)) return false;
+}
+
+bool TUpdateRun::AddOneFile(const std::string& name, TZipHeaderInfo& rec) {
+    FileBytesDone = 0;
+    if (name.back() == '/') return AddFolderEntry(name, rec);
+    File source;
+    FileStamp st;
+    if (!OpenSource(name, source, st)) return false;
+    CurrentFileSize = int64_t(st.size);
+    DescribeSource(name, st, rec);
+    if (!MayAdd(name, rec, CurrentFileSize)) return false;
 
     const bool store = Level == 0 || NoCompress(rec.FileName());
-    const bool encrypt = !Z.Password.empty();
     rec.Method = store ? 0 : 8;
     if (!store) rec.Flags |= DeflateFlagBits(Level);
-    if (encrypt) rec.Flags |= kFlagEncrypted;
+    if (!Z.Password.empty()) rec.Flags |= kFlagEncrypted;
     rec.DiskNumberStart = uint16_t(Volume);
     const int64_t startOfEntry = Out.Position();
     if (!Split) rec.WriteLocalHeader(Out);
@@ -195,92 +201,114 @@ bool TUpdateRun::AddOneFile(const std::string& name, TZipHeaderInfo& rec) {
         temp.pending.emplace(PendingFile::Create(ResolveTempFolder(Z.TempPath)));
         temp.stream = std::make_unique<TLFNFileStream>(temp.pending->duplicate(), 64 * 1024, false);
     }
-    TStream& to = Split ? static_cast<TStream&>(*temp.stream) : Out;
     try {
-        // An encrypted entry needs its CRC before its data: the file is read twice.
-        uint32_t passCrc = 0;
-        uint64_t passSize = 0;
-        if (encrypt) {
-            RunningCRC crc;
-            std::vector<uint8_t> buf(kCrcPassBlock);
-            while (size_t n = source.read(buf.data(), buf.size())) {
-                CheckCancelled(Z.CancelToken);
-                crc.Update(buf.data(), n);
-                passSize += n;
-                CheckSourceSize(name, passSize);
-            }
-            source.seek(0);
-            passCrc = crc.Value();
-            std::array<uint8_t, 10> random{};
-            FillSecureRandom(random.data(), random.size());
-            auto header = MakeEncryptionHeader(Z.Password, random, passCrc, Keys);
-            to.WriteBuffer(header.data(), header.size());
-        }
-        uint32_t crc32 = 0;
-        uint64_t size = 0, packed = 0;
-        if (store) {
-            RunningCRC crc;
-            std::vector<uint8_t> buf(kStoredBlock);
-            while (size_t n = ReadSourceBlock(source, buf.data(), buf.size(), &crc)) {
-                WriteArchiveBlock(to, buf.data(), n);
-                size += n;
-            }
-            crc32 = crc.Value();
-            packed = size;
-            rec.InternalAttributes = 0;
-        } else {
-            TSourceAdapter input(*this, source);
-            TSinkAdapter output(*this, to);
-            DeflateResult r = DeflateEntry(*Deflate, Level, input, output);
-            crc32 = r.Crc32;
-            size = r.UncompressedSize;
-            packed = r.CompressedSize;
-            rec.Method = r.Method;
-            rec.Flags |= r.Flags;
-            rec.InternalAttributes = r.InternalAttributes;
-        }
-        if (encrypt && (crc32 != passCrc || size != passSize)) throw TSourceChanged{};
-        rec.CRC32 = crc32;
-        rec.UncompressedSize = int64_t(size);
-        rec.CompressedSize = int64_t(packed) + (encrypt ? int64_t(kEncryptionHeaderSize) : 0);
-        CheckSourceSize(name, uint64_t(rec.CompressedSize));
+        WriteEntryData(name, source, Split ? *temp.stream : static_cast<TStream&>(Out), store, rec);
     } catch (const TSourceChanged&) {
-        if (!Split) {
-            Out.Seek(startOfEntry, soBeginning);
-            Out.TruncateHere();
-        }
-        bool retry = false;
-        if (Z.OnSkippingFile)
-            Z.OnSkippingFile(Z, srOpenError, name, -1, "it changed while it was being read", retry);
-        TotalBytes -= CurrentFileSize;
-        if (!retry) return false;
-        TZipHeaderInfo fresh;
-        fresh.OEMConvert = rec.OEMConvert;
-        rec.Assign(fresh);
-        Meter.RestartEntry();
-        return AddOneFile(name, rec);
+        return RetryChangedSource(name, rec, startOfEntry);
     }
-
-    if (!Split) {
-        int64_t end = Out.Position();
-        Out.Seek(rec.LocalHeaderOffset, soBeginning);
-        rec.WriteLocalHeader(Out);
-        Out.Seek(end, soBeginning);
-    } else {
-        int64_t dataSize = temp.stream->Position();
-        try {
-            temp.stream->Flush();
-        } catch (const EFileError& e) {
-            RethrowWriteError(e);
-        }
-        EnsureRoom(rec.LocalHeaderSize(), false);
-        rec.DiskNumberStart = uint16_t(Volume);
-        rec.WriteLocalHeader(Out);
-        TotalBytes -= CurrentFileSize - dataSize;
-        CopyIntoVolumes(*temp.stream, dataSize);
-    }
+    if (Split)
+        PlaceSplitEntry(rec, *temp.stream);
+    else
+        RewriteLocalHeader(rec);
     if (Z.OnEndZip) Z.OnEndZip(Z, name, rec.UncompressedSize, rec.CompressedSize, WrittenSoFar());
     return true;
+}
+
+uint32_t TUpdateRun::WriteEncryptionHeader(const std::string& name, File& source, TStream& to,
+                                           uint64_t& size) {
+    // An encrypted entry needs its CRC before its data: the file is read twice.
+    RunningCRC crc;
+    std::vector<uint8_t> buf(kCrcPassBlock);
+    while (size_t n = source.read(buf.data(), buf.size())) {
+        CheckCancelled(Z.CancelToken);
+        crc.Update(buf.data(), n);
+        size += n;
+        CheckSourceSize(name, size);
+    }
+    source.seek(0);
+    std::array<uint8_t, 10> random{};
+    FillSecureRandom(random.data(), random.size());
+    auto header = MakeEncryptionHeader(Z.Password, random, crc.Value(), Keys);
+    to.WriteBuffer(header.data(), header.size());
+    return crc.Value();
+}
+
+void TUpdateRun::WriteEntryData(const std::string& name, File& source, TStream& to, bool store,
+                                TZipHeaderInfo& rec) {
+    const bool encrypt = !Z.Password.empty();
+    uint32_t passCrc = 0;
+    uint64_t passSize = 0;
+    if (encrypt) passCrc = WriteEncryptionHeader(name, source, to, passSize);
+    uint32_t crc32 = 0;
+    uint64_t size = 0, packed = 0;
+    if (store) {
+        RunningCRC crc;
+        std::vector<uint8_t> buf(kStoredBlock);
+        while (size_t n = ReadSourceBlock(source, buf.data(), buf.size(), &crc)) {
+            WriteArchiveBlock(to, buf.data(), n);
+            size += n;
+        }
+        crc32 = crc.Value();
+        packed = size;
+        rec.InternalAttributes = 0;
+    } else {
+        TSourceAdapter input([&](uint8_t* buffer, size_t count) {
+            return ReadSourceBlock(source, buffer, count, nullptr);
+        });
+        TSinkAdapter output(
+            [&](const uint8_t* data, size_t count) { WriteArchiveBlock(to, data, count); });
+        DeflateResult r = DeflateEntry(*Deflate, Level, input, output);
+        crc32 = r.Crc32;
+        size = r.UncompressedSize;
+        packed = r.CompressedSize;
+        rec.Method = r.Method;
+        rec.Flags |= r.Flags;
+        rec.InternalAttributes = r.InternalAttributes;
+    }
+    if (encrypt && (crc32 != passCrc || size != passSize)) throw TSourceChanged{};
+    rec.CRC32 = crc32;
+    rec.UncompressedSize = int64_t(size);
+    rec.CompressedSize = int64_t(packed) + (encrypt ? int64_t(kEncryptionHeaderSize) : 0);
+    CheckSourceSize(name, uint64_t(rec.CompressedSize));
+}
+
+bool TUpdateRun::RetryChangedSource(const std::string& name, TZipHeaderInfo& rec,
+                                    int64_t startOfEntry) {
+    if (!Split) {
+        Out.Seek(startOfEntry, soBeginning);
+        Out.TruncateHere();
+    }
+    bool retry = false;
+    if (Z.OnSkippingFile)
+        Z.OnSkippingFile(Z, srOpenError, name, -1, "it changed while it was being read", retry);
+    TotalBytes -= CurrentFileSize;
+    if (!retry) return false;
+    TZipHeaderInfo fresh;
+    fresh.OEMConvert = rec.OEMConvert;
+    rec.Assign(fresh);
+    Meter.RestartEntry();
+    return AddOneFile(name, rec);
+}
+
+void TUpdateRun::RewriteLocalHeader(TZipHeaderInfo& rec) {
+    int64_t end = Out.Position();
+    Out.Seek(rec.LocalHeaderOffset, soBeginning);
+    rec.WriteLocalHeader(Out);
+    Out.Seek(end, soBeginning);
+}
+
+void TUpdateRun::PlaceSplitEntry(TZipHeaderInfo& rec, TLFNFileStream& data) {
+    int64_t dataSize = data.Position();
+    try {
+        data.Flush();
+    } catch (const EFileError& e) {
+        RethrowWriteError(e);
+    }
+    EnsureRoom(rec.LocalHeaderSize(), false);
+    rec.DiskNumberStart = uint16_t(Volume);
+    rec.WriteLocalHeader(Out);
+    TotalBytes -= CurrentFileSize - dataSize;
+    CopyIntoVolumes(data, dataSize);
 }
 
 }  // namespace brx

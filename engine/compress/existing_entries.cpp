@@ -17,10 +17,6 @@ namespace {
 
 constexpr size_t kCopyBlock = 64 * 1024;
 
-void PutLe32(uint8_t* p, uint32_t v) {
-    for (int i = 0; i < 4; ++i) p[i] = uint8_t(v >> (8 * i));
-}
-
 // The file's modification time as a DOS date-time, the entry's unit of comparison.
 uint32_t SourceDosTime(const std::string& name) {
     std::string path =
@@ -252,10 +248,10 @@ void TUpdateRun::CopyKeptEntry(TZipHeaderInfo& rec) {
     // The old descriptor may lack its signature or hold nothing useful: write a whole one.
     if (rec.HasDataDescriptor()) {
         uint8_t descriptor[16];
-        PutLe32(descriptor, kDataDescriptorSignature);
-        PutLe32(descriptor + 4, rec.CRC32);
-        PutLe32(descriptor + 8, uint32_t(rec.CompressedSize));
-        PutLe32(descriptor + 12, uint32_t(rec.UncompressedSize));
+        StoreLE32(descriptor, kDataDescriptorSignature);
+        StoreLE32(descriptor + 4, rec.CRC32);
+        StoreLE32(descriptor + 8, uint32_t(rec.CompressedSize));
+        StoreLE32(descriptor + 12, uint32_t(rec.UncompressedSize));
         Out.WriteBuffer(descriptor, sizeof descriptor);
     }
     if (!extra.empty()) CentralExtra[&rec] = std::move(extra);

@@ -75,9 +75,7 @@ std::vector<TRepairedEntry> TqvCompress::RepairArchive(const std::string& Output
     IncompleteZipMode = izAssumeBad;
     FilesList().clear();
     TUpdateRun run(*this, false);
-    run.Repair = true;
-    run.OverwriteOutput = Overwrite;
-    run.OutputName = Output;
+    run.SetRepairOutput(Output, Overwrite);
     try {
         run.Run();
     } catch (...) {
@@ -86,7 +84,7 @@ std::vector<TRepairedEntry> TqvCompress::RepairArchive(const std::string& Output
     }
     IncompleteZipMode = savedMode;
     archiveName_ = zipName_;
-    return std::move(run.RepairLog);
+    return run.TakeRepairLog();
 }
 
 void TqvCompress::Assign(const TPersistent& Source) {

@@ -19,7 +19,7 @@
 
 namespace brx {
 
-struct TUpdateRun;
+class TUpdateRun;
 
 enum TZipAction : uint8_t { zaUpdate = 0, zaReplace = 1, zaFreshen = 2 };
 enum TUpdateAction : uint8_t { uaReplacing = 0, uaKeeping = 1 };
@@ -125,7 +125,7 @@ class TqvCompress : public TqvDeCompress {
     void AssignWriter(const TqvCompress& Source);
 
   private:
-    friend struct TUpdateRun;
+    friend class TUpdateRun;
     int RunUpdate(bool deleteMode);
 
     bool storePaths_ = false;

@@ -32,6 +32,16 @@ TUpdateRun::TUpdateRun(TqvCompress& Owner, bool deleteMode)
 
 TUpdateRun::~TUpdateRun() = default;
 
+void TUpdateRun::SetRepairOutput(const std::string& output, bool overwrite) {
+    Repair = true;
+    OutputName = output;
+    OverwriteOutput = overwrite;
+}
+
+std::vector<TRepairedEntry> TUpdateRun::TakeRepairLog() {
+    return std::move(RepairLog);
+}
+
 int TUpdateRun::Run() {
     const TZipSortMode savedSort = Z.SortMode();
     const bool savedKeepOpen = Z.KeepZipOpen;
@@ -43,26 +53,7 @@ int TUpdateRun::Run() {
     if (Z.Entries) Z.SetSortMode(ByNone);
     bool unchanged = false;
     try {
-        if (Level < 0 || Level > 9) throw EInvalidSetting("the compression level must be 0 to 9");
-        if (DeleteMode) PrepareDeletePatterns();
-        if (!Split) RefuseSplitSet();
-        if (Repair && FileExists(OutputName) && !OverwriteOutput)
-            throw EUpdateRefused("\"" + OutputName + "\" exists; it is left as it is");
-        bool exists = FileExists(ArchiveName);
-        if (Split) {
-            // Volumes of a spanned set go to the provider's disks, never to ZipName itself.
-            if (exists && Z.MultiMode() == mmBlocks)
-                throw EUpdateRefused("\"" + ArchiveName +
-                                     "\" exists; a split archive is always written as a new one");
-            if (Z.MultiMode() == mmBlocks) RefuseLeftoverVolumes(ArchiveName);
-        } else if (exists) {
-            OpenOldArchive();
-        } else if (DeleteMode || Repair) {
-            throw EFileError(DeleteMode ? "cannot delete entries of" : "cannot repair", ArchiveName,
-                             ENOENT);
-        }
-        if (!DeleteMode && !Repair) ExpandFilesList();
-
+        OpenSources();
         if (commentChanged)
             NewEnd.SetComment(changedComment);
         else if (RewritesExisting)
@@ -70,26 +61,8 @@ int TUpdateRun::Run() {
         OpenOutput();
         if (Level > 0 && !DeleteMode) Deflate = std::make_unique<DeflateBuffers>();
         Meter.Start(ProgressTotal());
-
         if (RewritesExisting) ProcessExistingEntries();
-        std::vector<size_t> remaining;
-        if (!DeleteMode)
-            for (size_t i = 0; i < Files.size(); ++i)
-                if (!Files[i].Done) remaining.push_back(i);
-        if (!remaining.empty() && Z.OnStartZipInfo) {
-            bool stopNow = false;
-            Z.OnStartZipInfo(Z, int(remaining.size()), TotalBytes, NewEnd, stopNow);
-            if (stopNow) throw EUserCanceled("Adding files was cancelled.");
-        }
-        if (Split) TotalBytes *= 2;
-        for (size_t i : remaining) {
-            auto rec = std::make_unique<TZipHeaderInfo>();
-            rec->OEMConvert = Z.OEMConvert;
-            if (AddSource(i, *rec)) {
-                Register(std::move(rec), Files[i].Name);
-                ++Written;
-            }
-        }
+        AddRemainingFiles();
         WriteCentralDirectory();
         Deflate.reset();
         CheckCancelled(Z.CancelToken);  // the last moment the old archive can still stay
@@ -106,15 +79,7 @@ int TUpdateRun::Run() {
         Cleanup(savedKeepOpen);
         throw;
     }
-
-    if (Z.Dispose) {
-        for (const std::string& name : DisposeList) {
-            bool skip = false;
-            if (Z.OnDisposeFile) Z.OnDisposeFile(Z, name, skip);
-            std::error_code ignored;
-            if (!skip) std::filesystem::remove(name, ignored);
-        }
-    }
+    DisposeSources();
     if (!unchanged) AdoptNewArchive();
     Z.SetSortModeProperty(savedSort);
     if (Z.Entries) Z.SetSortMode(savedSort);
@@ -123,6 +88,59 @@ int TUpdateRun::Run() {
         WriteConfigFile();
     Cleanup(savedKeepOpen);
     return Written;
+}
+
+void TUpdateRun::OpenSources() {
+    if (Level < 0 || Level > 9) throw EInvalidSetting("the compression level must be 0 to 9");
+    if (DeleteMode) PrepareDeletePatterns();
+    if (!Split) RefuseSplitSet();
+    if (Repair && FileExists(OutputName) && !OverwriteOutput)
+        throw EUpdateRefused("\"" + OutputName + "\" exists; it is left as it is");
+    bool exists = FileExists(ArchiveName);
+    if (Split) {
+        // Volumes of a spanned set go to the provider's disks, never to ZipName itself.
+        if (exists && Z.MultiMode() == mmBlocks)
+            throw EUpdateRefused("\"" + ArchiveName +
+                                 "\" exists; a split archive is always written as a new one");
+        if (Z.MultiMode() == mmBlocks) RefuseLeftoverVolumes(ArchiveName);
+    } else if (exists) {
+        OpenOldArchive();
+    } else if (DeleteMode || Repair) {
+        throw EFileError(DeleteMode ? "cannot delete entries of" : "cannot repair", ArchiveName,
+                         ENOENT);
+    }
+    if (!DeleteMode && !Repair) ExpandFilesList();
+}
+
+void TUpdateRun::AddRemainingFiles() {
+    std::vector<size_t> remaining;
+    if (!DeleteMode)
+        for (size_t i = 0; i < Files.size(); ++i)
+            if (!Files[i].Done) remaining.push_back(i);
+    if (!remaining.empty() && Z.OnStartZipInfo) {
+        bool stopNow = false;
+        Z.OnStartZipInfo(Z, int(remaining.size()), TotalBytes, NewEnd, stopNow);
+        if (stopNow) throw EUserCanceled("Adding files was cancelled.");
+    }
+    if (Split) TotalBytes *= 2;
+    for (size_t i : remaining) {
+        auto rec = std::make_unique<TZipHeaderInfo>();
+        rec->OEMConvert = Z.OEMConvert;
+        if (AddSource(i, *rec)) {
+            Register(std::move(rec), Files[i].Name);
+            ++Written;
+        }
+    }
+}
+
+void TUpdateRun::DisposeSources() {
+    if (!Z.Dispose) return;
+    for (const std::string& name : DisposeList) {
+        bool skip = false;
+        if (Z.OnDisposeFile) Z.OnDisposeFile(Z, name, skip);
+        std::error_code ignored;
+        if (!skip) std::filesystem::remove(name, ignored);
+    }
 }
 
 bool TUpdateRun::ChangesNothing(bool commentChanged) const {

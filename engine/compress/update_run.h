@@ -37,10 +37,22 @@ struct TSourceItem {
 // taken back and reported like a file that cannot be read.
 struct TSourceChanged {};
 
-struct TUpdateRun {
+// One run: built by TqvCompress, configured for a repair where it is one, then Run. Its state
+// is its own; the steps below work on it.
+class TUpdateRun {
+  public:
     TUpdateRun(TqvCompress& Owner, bool DeleteMode);
     ~TUpdateRun();
 
+    // A repair run: the old archive may be damaged and the result goes to output.
+    void SetRepairOutput(const std::string& output, bool overwrite);
+    // Returns the files added or replaced, plus deletions. Throws the writer's errors
+    // (errors.h); the archive is then as it was.
+    int Run();
+    // What a repair run kept and dropped, once Run returned.
+    std::vector<TRepairedEntry> TakeRepairLog();
+
+  private:
     TqvCompress& Z;
     const bool DeleteMode;
     const bool Split;
@@ -49,7 +61,6 @@ struct TUpdateRun {
     std::string ArchiveName;  // ZipName at the start
     bool RewritesExisting = false;
 
-    // A repair run: the old archive may be damaged and the result goes to OutputName.
     bool Repair = false;
     bool OverwriteOutput = false;
     std::string OutputName;  // where the archive is written; ArchiveName but for a repair
@@ -90,7 +101,9 @@ struct TUpdateRun {
     int64_t ClosedVolumeBytes = 0;  // bytes in the volumes already finished
     int64_t WrittenSoFar() { return ClosedVolumeBytes + Out.Position(); }
 
-    int Run();
+    void OpenSources();
+    void AddRemainingFiles();
+    void DisposeSources();
     // Whether the run leaves the archive's content as it was: then it is not rewritten.
     bool ChangesNothing(bool commentChanged) const;
     // A name that leads to a split set (its base name or a volume) is never written in place.
@@ -125,6 +138,23 @@ struct TUpdateRun {
 
     // add_file.cpp
     bool AddOneFile(const std::string& name, TZipHeaderInfo& rec);
+    // The checks and the event every new entry passes before anything is written.
+    bool MayAdd(const std::string& name, TZipHeaderInfo& rec, int64_t size);
+    // Opens a regular file, asking again while OnSkippingFile says retry; false when skipped.
+    bool OpenSource(const std::string& name, File& source, FileStamp& st);
+    void DescribeSource(const std::string& name, const FileStamp& st, TZipHeaderInfo& rec) const;
+    // The entry's data (encrypted, stored or deflated) into `to`, and its sizes and CRC into
+    // rec. Throws TSourceChanged when the file changed between the two reads of encryption.
+    void WriteEntryData(const std::string& name, File& source, TStream& to, bool store,
+                        TZipHeaderInfo& rec);
+    // The first read of an encrypted entry, for its CRC; returns it and the size read.
+    uint32_t WriteEncryptionHeader(const std::string& name, File& source, TStream& to,
+                                   uint64_t& size);
+    // Takes back a changed file's entry and adds it again if OnSkippingFile says retry.
+    bool RetryChangedSource(const std::string& name, TZipHeaderInfo& rec, int64_t startOfEntry);
+    void RewriteLocalHeader(TZipHeaderInfo& rec);
+    // Split output: the local header, then the data from its temporary file, across volumes.
+    void PlaceSplitEntry(TZipHeaderInfo& rec, TLFNFileStream& data);
     bool AddFolderEntry(const std::string& name, TZipHeaderInfo& rec);
     void Register(std::unique_ptr<TZipHeaderInfo> rec, const std::string& name);
     size_t ReadSourceBlock(File& source, uint8_t* buffer, size_t count, RunningCRC* crc);

@@ -153,9 +153,11 @@ class TqvDeCompress : public TPersistent {
     // constructor installs DefaultGetNextDisk.
     std::function<void(TqvDeCompress& Sender, int NextDisk, std::string& FName)> OnGetNextDisk;
     std::function<void(TqvDeCompress& Sender, int FileCount)> OnUnZipComplete;
-    // Not fired yet: the expander's source hooks (ExpandSource::Refilled, Decrypt) are where
-    // the extraction would call them.
+    // Sees each block of an entry's data as read from the archive, before it is decrypted
+    // (test and extract); may shorten it by lowering Count, which ends the entry's data there.
     std::function<void(TqvDeCompress& Sender, uint8_t* Buffer, size_t& Count)> OnGetNextBuffer;
+    // Takes over the built-in cipher: decrypts each block of an encrypted entry's data in
+    // place, once the entry's encryption header accepted the password.
     std::function<void(TqvDeCompress& Sender, uint8_t* Buffer, size_t Length,
                        const std::string& Password)>
         OnDecrypt;
@@ -253,6 +255,15 @@ class TqvDeCompress : public TPersistent {
     // Whether the end record found can be used, and why not.
     bool EndRecordAcceptable(TStream& Stream, std::string& Why) const;
     void MarkDamaged(const std::string& Why);
+    // The steps of ReadDirectory: the end record (of the file or of its ".zfc" file), the
+    // stream put at the directory, the rebuild when no end record is found (false when the
+    // archive is given up), and what follows the records.
+    bool FindEndRecord(TStream& Stream, std::unique_ptr<TLFNFileStream>& Zfc, std::string& Why);
+    void SeekDirectory(TStream*& stream, TLFNFileStream* zfc);
+    bool RebuildFromLocalHeaders(TStream*& stream, const std::string& why);
+    void FinishDirectory(TLFNFileStream* zfc);
+    // Forgets the archive, keeping its name, as one that is not a readable archive.
+    void GiveUpReading(const std::string& why);
     bool ReadCentralRecords(TStream*& stream, bool useZfc);
     void AddRecords(std::vector<std::unique_ptr<TZipHeaderInfo>>& Records);
     // Whether the central records read end before the directory the end record describes.

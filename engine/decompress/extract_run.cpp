@@ -4,6 +4,7 @@
 #include <cstring>
 #include <filesystem>
 
+#include "engine/common/byte_order.h"
 #include "engine/common/prompter.h"
 #include "engine/crypto/crc32.h"
 #include "engine/decompress/extended_time.h"
@@ -22,13 +23,6 @@ namespace brx {
 namespace {
 
 constexpr uint16_t kMethodDeflated = 8;
-
-uint16_t Get16(const uint8_t* p) {
-    return uint16_t(p[0] | p[1] << 8);
-}
-uint32_t Get32(const uint8_t* p) {
-    return uint32_t(Get16(p)) | uint32_t(Get16(p + 2)) << 16;
-}
 
 // The stored name as the user knows it: "/" between components.
 std::string SlashName(const TZipHeaderInfo& entry) {
@@ -51,6 +45,17 @@ class TArchiveSource : public ExpandSource {
         size_t got = stream_->Read(buffer, count);
         while (got < count && nextVolume_()) got += stream_->Read(buffer + got, count - got);
         return got;
+    }
+
+    void Refilled(uint8_t* buffer, size_t& count) override {
+        if (engine_.OnGetNextBuffer) engine_.OnGetNextBuffer(engine_, buffer, count);
+    }
+
+    void Decrypt(CipherKeys& keys, uint8_t* buffer, size_t count) override {
+        if (engine_.OnDecrypt)
+            engine_.OnDecrypt(engine_, buffer, count, engine_.Password);
+        else
+            keys.DecryptBuffer(buffer, count);
     }
 
   private:
@@ -246,15 +251,15 @@ bool TExtractRun::ReadLocalHeader(const TZipHeaderInfo& entry, int64_t& dataOffs
     uint8_t header[kLocalHeaderFixedSize];
     stream.Seek(entry.LocalHeaderOffset, soBeginning);
     if (stream.Read(header, sizeof header) != sizeof header ||
-        Get32(header) != kLocalHeaderSignature) {
+        LoadLE32(header) != kLocalHeaderSignature) {
         error = "its local header is missing or damaged";
         return false;
     }
-    localDosTime = Get32(header + 10);
-    dataOffset =
-        entry.LocalHeaderOffset + kLocalHeaderFixedSize + Get16(header + 26) + Get16(header + 28);
-    std::vector<uint8_t> extra(Get16(header + 28));
-    stream.Seek(Get16(header + 26), soCurrent);
+    localDosTime = LoadLE32(header + 10);
+    dataOffset = entry.LocalHeaderOffset + kLocalHeaderFixedSize + LoadLE16(header + 26) +
+                 LoadLE16(header + 28);
+    std::vector<uint8_t> extra(LoadLE16(header + 28));
+    stream.Seek(LoadLE16(header + 26), soCurrent);
     extra.resize(stream.Read(extra.data(), extra.size()));
     extendedMtime = ExtendedMtime(extra);
     return true;
@@ -448,53 +453,79 @@ std::optional<TTempTarget> TExtractRun::CreateTarget(int index, const TZipHeader
     return temp;
 }
 
-TExtractRun::TStep TExtractRun::ExtractEntry(int index) {
-    engine_.CurrentEntry.Assign(*engine_.SortedEntries->Entry(index));
+bool TExtractRun::EntryWanted(int index, TEntryTarget& target, std::string& targetName,
+                              bool& renamed) {
     const TZipHeaderInfo& entry = engine_.CurrentEntry;
     // Data shared with another entry would be expanded once for each (a zip bomb).
     auto overlap = engine_.overlaps_.find(engine_.SortedEntries->Entry(index));
     if (overlap != engine_.overlaps_.end()) {
         Skip(srDamaged, entry.FullName(), index, overlap->second, entry.UncompressedSize);
-        return TStep::Done;
+        return false;
     }
     if (entry.IsDirectory()) {
         ExtractFolderEntry(index);
-        return TStep::Done;
+        return false;
     }
-
-    TEntryTarget target;
-    std::string targetName = SlashName(entry);
+    targetName = SlashName(entry);
     if (!testOnly_) {
         target = BuildEntryTarget(entry.Directory(), entry.FileName(), engine_.RecreateDirs,
                                   engine_.RootDir());
         if (!target.Ok()) {
             Skip(srUnsafeName, entry.FullName(), index, target.SkipReason, entry.UncompressedSize);
-            return TStep::Done;
+            return false;
         }
         targetName = JoinTargetName(engine_.DestDir(), target.RelativePath());
     }
-    bool renamed = false;
     if (engine_.OnStartUnZip) {
         std::string answerName = targetName;
         bool skip = false;
         engine_.OnStartUnZip(engine_, index, answerName, skip);
-        if (skip) return TStep::Done;
+        if (skip) return false;
         renamed = answerName != targetName;
         targetName = answerName;
     }
-    if (!IsSupportedMethod(entry.Method)) {
-        if (!engine_.OnSkippingFile) {
-            TNotice notice;
-            notice.Message = TEngineMessage::UnsupportedMethod;
-            notice.EntryName = SlashName(entry);
-            notice.Method = entry.Method;
-            notice.MethodName = MethodName(entry.Method);
-            engine_.ThePrompter().Notify(notice);
-        }
-        Skip(srUnsupportedMethod, entry.FullName(), index, UnsupportedMethodReason(entry.Method),
-             entry.UncompressedSize);
-        return TStep::Done;
+    return MethodSupported(index, entry);
+}
+
+bool TExtractRun::MethodSupported(int index, const TZipHeaderInfo& entry) {
+    if (IsSupportedMethod(entry.Method)) return true;
+    if (!engine_.OnSkippingFile) {
+        TNotice notice;
+        notice.Message = TEngineMessage::UnsupportedMethod;
+        notice.EntryName = SlashName(entry);
+        notice.Method = entry.Method;
+        notice.MethodName = MethodName(entry.Method);
+        engine_.ThePrompter().Notify(notice);
     }
+    Skip(srUnsupportedMethod, entry.FullName(), index, UnsupportedMethodReason(entry.Method),
+         entry.UncompressedSize);
+    return false;
+}
+
+bool TExtractRun::ReadEncryptionHeader(int index, const TZipHeaderInfo& entry,
+                                       uint32_t localDosTime, int64_t& dataOffset,
+                                       int64_t& dataSize, CipherKeys& keys) {
+    std::array<uint8_t, kEncryptionHeaderSize> header;
+    engine_.ZipStream->Seek(dataOffset, soBeginning);
+    if (dataSize < int64_t(header.size()) ||
+        engine_.ZipStream->Read(header.data(), header.size()) != header.size()) {
+        Skip(srDamaged, entry.FullName(), index, "its encryption header is missing",
+             entry.UncompressedSize);
+        return false;
+    }
+    if (!PasswordAccepted(index, entry, localDosTime, header, keys)) return false;
+    dataSize -= int64_t(header.size());
+    dataOffset += int64_t(header.size());
+    return true;
+}
+
+TExtractRun::TStep TExtractRun::ExtractEntry(int index) {
+    engine_.CurrentEntry.Assign(*engine_.SortedEntries->Entry(index));
+    const TZipHeaderInfo& entry = engine_.CurrentEntry;
+    TEntryTarget target;
+    std::string targetName;
+    bool renamed = false;
+    if (!EntryWanted(index, target, targetName, renamed)) return TStep::Done;
 
     const bool link = !testOnly_ && IsLinkEntry(entry);
     if (link && entry.UncompressedSize > kMaxLinkText) {
@@ -515,22 +546,11 @@ TExtractRun::TStep TExtractRun::ExtractEntry(int index) {
         Skip(srCreateError, targetName, index, error, entry.UncompressedSize);
         return TStep::Done;
     }
-
     CipherKeys keys;
     int64_t dataSize = entry.CompressedSize;
-    if (entry.Encrypted()) {
-        std::array<uint8_t, kEncryptionHeaderSize> header;
-        engine_.ZipStream->Seek(dataOffset, soBeginning);
-        if (dataSize < int64_t(header.size()) ||
-            engine_.ZipStream->Read(header.data(), header.size()) != header.size()) {
-            Skip(srDamaged, entry.FullName(), index, "its encryption header is missing",
-                 entry.UncompressedSize);
-            return TStep::Done;
-        }
-        if (!PasswordAccepted(index, entry, localDosTime, header, keys)) return TStep::Done;
-        dataSize -= int64_t(header.size());
-        dataOffset += int64_t(header.size());
-    }
+    if (entry.Encrypted() &&
+        !ReadEncryptionHeader(index, entry, localDosTime, dataOffset, dataSize, keys))
+        return TStep::Done;
 
     std::optional<TTempTarget> temp;
     if (!testOnly_ && !OpenOutput(index, entry, link, location, targetName, temp))

@@ -41,6 +41,13 @@ class TExtractRun {
     int SelectEntries();
     void ProcessLoop();
     TStep ExtractEntry(int index);
+    // Before anything is read: overlap, folder entry, the target's name (OnStartUnZip may
+    // change it) and the method. False when the entry is done with.
+    bool EntryWanted(int index, TEntryTarget& target, std::string& targetName, bool& renamed);
+    bool MethodSupported(int index, const TZipHeaderInfo& entry);
+    // Reads and checks the 12-byte header; the data then starts after it. False when skipped.
+    bool ReadEncryptionHeader(int index, const TZipHeaderInfo& entry, uint32_t localDosTime,
+                              int64_t& dataOffset, int64_t& dataSize, CipherKeys& keys);
     bool ExtractFolderEntry(int index);
     bool LocateTarget(const TEntryTarget& target, const std::string& targetName, bool renamed,
                       TLocation& location, std::string& error);

@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <filesystem>
 
+#include "engine/common/byte_order.h"
 #include "engine/decompress/decompress.h"
 #include "engine/decompress/volume_provider.h"
 #include "engine/decompress/volume_set.h"
@@ -46,8 +47,7 @@ bool IsZip64EndRecord(TStream& stream, const TEndCentral& end) {
     if (!saturated || locator < 0) return false;
     uint8_t sig[4];
     stream.Seek(locator, soBeginning);
-    return stream.Read(sig, 4) == 4 && (uint32_t(sig[0]) | sig[1] << 8 | sig[2] << 16 |
-                                        uint32_t(sig[3]) << 24) == kZip64LocatorSignature;
+    return stream.Read(sig, 4) == 4 && LoadLE32(sig) == kZip64LocatorSignature;
 }
 
 uint32_t Le32At(TStream& stream, int64_t at, int64_t plus = 0) {
@@ -55,7 +55,7 @@ uint32_t Le32At(TStream& stream, int64_t at, int64_t plus = 0) {
     if (at + plus < 0) return 0;
     stream.Seek(at + plus, soBeginning);
     if (stream.Read(b, 4) != 4) return 0;
-    return uint32_t(b[0]) | uint32_t(b[1]) << 8 | uint32_t(b[2]) << 16 | uint32_t(b[3]) << 24;
+    return LoadLE32(b);
 }
 
 // The bytes put in front of an archive without adjusting its offsets (a self-extractor stub
@@ -165,102 +165,110 @@ void TqvDeCompress::ReadDirectory(TStream& Stream) {
     statusMessage_.clear();
 
     std::string why = "no end of central directory record was found";
-    bool found = EndCentral.Find(*stream);
-    if (found && IsZip64EndRecord(*stream, EndCentral)) {
-        why = "the archive uses ZIP64 extensions, which are not supported";
-        found = false;
-    } else if (found) {
-        found = EndRecordAcceptable(*stream, why);
-    }
-    if (!found) EndCentral.Clear();
-
-    // A split archive written with its directory saved beside it.
     std::unique_ptr<TLFNFileStream> zfc;
-    if (!found) {
-        std::string zfcName = fs::path(zipName_).replace_extension(".zfc").string();
-        std::error_code ec;
-        if (fs::is_regular_file(zfcName, ec)) {
-            zfc = std::make_unique<TLFNFileStream>(zfcName, size_t(StreamBufferSize), false,
-                                                   fmOpenRead);
-            if (EndCentral.Find(*zfc) && EndCentral.DiskNumber <= 999 &&
-                EndCentral.CentralDirDisk <= EndCentral.DiskNumber) {
-                found = true;
-            } else {
-                zfc.reset();
-                EndCentral.Clear();
-            }
-        }
-    }
-    const bool useZfc = zfc != nullptr;
-
-    if (found) {
-        CurrentDisk = useZfc ? 0 : EndCentral.DiskNumber;
-        if (EndCentral.DiskNumber == 0) {
-            SetMultiMode(mmNone);
-        } else {
-            // The file read is the last volume, or the first one beside its ".zfc" file.
-            const int disk = useZfc ? 1 : EndCentral.DiskNumber + 1;
-            SetMultiMode(ReadsSpannedVolume(disk) ? mmSpan : mmBlocks);
-            if (CheckVolumeLabel()) CheckDiskLabel(disk, zipName_);
-        }
-        // The directory is read where the end record puts it whatever its entry count says:
-        // a count of 0 may be a damaged or a wrapped one.
-        if (useZfc) {
-            stream = zfc.get();
-            stream->Seek(0, soBeginning);
-        } else {
-            if (MultiMode() != mmNone && EndCentral.CentralDirDisk != CurrentDisk) {
-                OpenVolume(EndCentral.CentralDirDisk + 1);
-                stream = ZipStream.get();
-            }
-            prependedBytes_ = PrependedBytes(*stream, EndCentral);
-            EndCentral.CentralDirOffset += prependedBytes_;
-            stream->Seek(EndCentral.CentralDirOffset, soBeginning);
-        }
-    } else {
-        if (OnInCompleteZip) OnInCompleteZip(*this, IncompleteZipMode);
-        if (IncompleteZipMode != izAssumeBad) {
-            status_ = TArchiveStatus::NotAnArchive;
-            statusMessage_ = why;
-            return;
-        }
-        if (!ScanLocalHeaders()) {
-            std::string name = archiveName_;
-            ResetArchive();
-            archiveName_ = name;
-            status_ = TArchiveStatus::NotAnArchive;
-            statusMessage_ = why + ", and no entry could be rebuilt from local headers";
-            return;
-        }
-        stream = ZipStream.get();
-        statusMessage_ = why + "; the entries were rebuilt from the local headers";
-    }
+    if (FindEndRecord(*stream, zfc, why))
+        SeekDirectory(stream, zfc.get());
+    else if (!RebuildFromLocalHeaders(stream, why))
+        return;
 
     if (!Entries) {
         // Records sharing a local header are kept: they are reported as overlapping.
         Entries = std::make_unique<TSortedZip>(dmAccept);
         SortedEntries = Entries.get();
     }
-    if (!ReadCentralRecords(stream, useZfc)) {
-        std::string name = archiveName_;
-        ResetArchive();
-        archiveName_ = name;
-        status_ = TArchiveStatus::NotAnArchive;
-        statusMessage_ = "the central directory cannot be read";
+    if (!ReadCentralRecords(stream, zfc != nullptr)) {
+        GiveUpReading("the central directory cannot be read");
         return;
     }
-    FindOverlappingEntries();
+    FinishDirectory(zfc.get());
+}
 
+bool TqvDeCompress::FindEndRecord(TStream& Stream, std::unique_ptr<TLFNFileStream>& Zfc,
+                                  std::string& Why) {
+    bool found = EndCentral.Find(Stream);
+    if (found && IsZip64EndRecord(Stream, EndCentral)) {
+        Why = "the archive uses ZIP64 extensions, which are not supported";
+        found = false;
+    } else if (found) {
+        found = EndRecordAcceptable(Stream, Why);
+    }
+    if (found) return true;
+    EndCentral.Clear();
+    // A split archive written with its directory saved beside it.
+    std::string zfcName = fs::path(zipName_).replace_extension(".zfc").string();
+    std::error_code ec;
+    if (!fs::is_regular_file(zfcName, ec)) return false;
+    Zfc = std::make_unique<TLFNFileStream>(zfcName, size_t(StreamBufferSize), false, fmOpenRead);
+    if (EndCentral.Find(*Zfc) && EndCentral.DiskNumber <= 999 &&
+        EndCentral.CentralDirDisk <= EndCentral.DiskNumber)
+        return true;
+    Zfc.reset();
+    EndCentral.Clear();
+    return false;
+}
+
+void TqvDeCompress::SeekDirectory(TStream*& stream, TLFNFileStream* zfc) {
+    CurrentDisk = zfc ? 0 : EndCentral.DiskNumber;
+    if (EndCentral.DiskNumber == 0) {
+        SetMultiMode(mmNone);
+    } else {
+        // The file read is the last volume, or the first one beside its ".zfc" file.
+        const int disk = zfc ? 1 : EndCentral.DiskNumber + 1;
+        SetMultiMode(ReadsSpannedVolume(disk) ? mmSpan : mmBlocks);
+        if (CheckVolumeLabel()) CheckDiskLabel(disk, zipName_);
+    }
+    // The directory is read where the end record puts it whatever its entry count says:
+    // a count of 0 may be a damaged or a wrapped one.
+    if (zfc) {
+        stream = zfc;
+        stream->Seek(0, soBeginning);
+        return;
+    }
+    if (MultiMode() != mmNone && EndCentral.CentralDirDisk != CurrentDisk) {
+        OpenVolume(EndCentral.CentralDirDisk + 1);
+        stream = ZipStream.get();
+    }
+    prependedBytes_ = PrependedBytes(*stream, EndCentral);
+    EndCentral.CentralDirOffset += prependedBytes_;
+    stream->Seek(EndCentral.CentralDirOffset, soBeginning);
+}
+
+bool TqvDeCompress::RebuildFromLocalHeaders(TStream*& stream, const std::string& why) {
+    if (OnInCompleteZip) OnInCompleteZip(*this, IncompleteZipMode);
+    if (IncompleteZipMode != izAssumeBad) {
+        status_ = TArchiveStatus::NotAnArchive;
+        statusMessage_ = why;
+        return false;
+    }
+    if (!ScanLocalHeaders()) {
+        GiveUpReading(why + ", and no entry could be rebuilt from local headers");
+        return false;
+    }
+    stream = ZipStream.get();
+    statusMessage_ = why + "; the entries were rebuilt from the local headers";
+    return true;
+}
+
+void TqvDeCompress::GiveUpReading(const std::string& why) {
+    std::string name = archiveName_;
+    ResetArchive();
+    archiveName_ = name;
+    status_ = TArchiveStatus::NotAnArchive;
+    statusMessage_ = why;
+}
+
+void TqvDeCompress::FinishDirectory(TLFNFileStream* zfc) {
+    FindOverlappingEntries();
     if (EndCentral.DiskNumber != 0 && EndCentral.CommentLength != 0) {
-        if (!useZfc && CurrentDisk != EndCentral.DiskNumber) OpenVolume(EndCentral.DiskNumber + 1);
-        LoadArchiveComment(useZfc ? *zfc : *ZipStream);
+        if (!zfc && CurrentDisk != EndCentral.DiskNumber) OpenVolume(EndCentral.DiskNumber + 1);
+        LoadArchiveComment(zfc ? *zfc : *ZipStream);
     }
     if (EndCentral.CommentTruncated() && !RebuiltFromLocal)
         MarkDamaged("the archive comment runs past the end of the file");
     if (RebuiltFromLocal) status_ = TArchiveStatus::Damaged;
 
     VolumeCount = EndCentral.DiskNumber + 1;
-    CurrentDisk = useZfc ? 0 : EndCentral.DiskNumber;
+    CurrentDisk = zfc ? 0 : EndCentral.DiskNumber;
     SetSortMode(sortMode_);
 }
 

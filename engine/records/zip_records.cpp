@@ -269,15 +269,6 @@ namespace brx {
 
 namespace {
 
-void Put16(uint8_t* p, uint32_t v) {
-    p[0] = uint8_t(v);
-    p[1] = uint8_t(v >> 8);
-}
-void Put32(uint8_t* p, uint32_t v) {
-    Put16(p, v);
-    Put16(p + 2, v >> 16);
-}
-
 // Sizes and offsets are 64-bit in memory; the format holds 32 bits and nothing is wrapped.
 uint32_t Checked32(int64_t value, const char* what, const std::string& name) {
     if (value < 0 || uint64_t(value) > kMaxFormatSize)
@@ -376,22 +367,22 @@ void TZipHeaderInfo::WriteCentralHeader(TStream& Stream, std::span<const uint8_t
     if (CommentLength != 0 && !comment_)
         throw EInternalError("Comment of " + FullName() + " is not loaded");
     uint8_t h[kCentralHeaderFixedSize];
-    Put32(h, kCentralHeaderSignature);
-    Put16(h + 4, VersionMadeBy);
-    Put16(h + 6, VersionNeeded);
-    Put16(h + 8, Flags);
-    Put16(h + 10, Method);
-    Put32(h + 12, DosDateTime);
-    Put32(h + 16, CRC32);
-    Put32(h + 20, Checked32(CompressedSize, "Compressed size", FullName()));
-    Put32(h + 24, Checked32(UncompressedSize, "Size", FullName()));
-    Put16(h + 28, uint32_t(name.size()));
-    Put16(h + 30, ExtraFieldLength);
-    Put16(h + 32, CommentLength);
-    Put16(h + 34, DiskNumberStart);
-    Put16(h + 36, InternalAttributes);
-    Put32(h + 38, ExternalAttributes);
-    Put32(h + 42, Checked32(LocalHeaderOffset, "Offset", FullName()));
+    StoreLE32(h, kCentralHeaderSignature);
+    StoreLE16(h + 4, VersionMadeBy);
+    StoreLE16(h + 6, VersionNeeded);
+    StoreLE16(h + 8, Flags);
+    StoreLE16(h + 10, Method);
+    StoreLE32(h + 12, DosDateTime);
+    StoreLE32(h + 16, CRC32);
+    StoreLE32(h + 20, Checked32(CompressedSize, "Compressed size", FullName()));
+    StoreLE32(h + 24, Checked32(UncompressedSize, "Size", FullName()));
+    StoreLE16(h + 28, uint16_t(name.size()));
+    StoreLE16(h + 30, ExtraFieldLength);
+    StoreLE16(h + 32, CommentLength);
+    StoreLE16(h + 34, DiskNumberStart);
+    StoreLE16(h + 36, InternalAttributes);
+    StoreLE32(h + 38, ExternalAttributes);
+    StoreLE32(h + 42, Checked32(LocalHeaderOffset, "Offset", FullName()));
     Stream.WriteBuffer(h, sizeof h);
     Stream.WriteBuffer(name.data(), name.size());
     Stream.WriteBuffer(Extra.data(), Extra.size());
@@ -402,16 +393,16 @@ void TZipHeaderInfo::WriteLocalHeader(TStream& Stream) {
     LocalHeaderOffset = Stream.Position();
     std::string name = StoredName();
     uint8_t h[kLocalHeaderFixedSize];
-    Put32(h, kLocalHeaderSignature);
-    Put16(h + 4, VersionNeeded);
-    Put16(h + 6, Flags);
-    Put16(h + 8, Method);
-    Put32(h + 10, DosDateTime);
-    Put32(h + 14, CRC32);
-    Put32(h + 18, Checked32(CompressedSize, "Compressed size", FullName()));
-    Put32(h + 22, Checked32(UncompressedSize, "Size", FullName()));
-    Put16(h + 26, uint32_t(name.size()));
-    Put16(h + 28, LocalExtraFieldLength);
+    StoreLE32(h, kLocalHeaderSignature);
+    StoreLE16(h + 4, VersionNeeded);
+    StoreLE16(h + 6, Flags);
+    StoreLE16(h + 8, Method);
+    StoreLE32(h + 10, DosDateTime);
+    StoreLE32(h + 14, CRC32);
+    StoreLE32(h + 18, Checked32(CompressedSize, "Compressed size", FullName()));
+    StoreLE32(h + 22, Checked32(UncompressedSize, "Size", FullName()));
+    StoreLE16(h + 26, uint16_t(name.size()));
+    StoreLE16(h + 28, LocalExtraFieldLength);
     Checked32(LocalHeaderOffset, "Offset", FullName());
     Stream.WriteBuffer(h, sizeof h);
     Stream.WriteBuffer(name.data(), name.size());
@@ -457,14 +448,14 @@ bool TEndCentral::Find(TStream& Stream) {
 void TEndCentral::Write(TStream& Stream) const {
     if (CommentLength != 0 && !comment_) throw EInternalError("Archive comment is not loaded");
     uint8_t h[kEndCentralFixedSize];
-    Put32(h, Signature);
-    Put16(h + 4, DiskNumber);
-    Put16(h + 6, CentralDirDisk);
-    Put16(h + 8, EntriesOnDisk);
-    Put16(h + 10, TotalEntries);
-    Put32(h + 12, Checked32(CentralDirSize, "Central directory", "end record"));
-    Put32(h + 16, Checked32(CentralDirOffset, "Central directory offset", "end record"));
-    Put16(h + 20, comment_ ? uint32_t(comment_->size()) : 0);
+    StoreLE32(h, Signature);
+    StoreLE16(h + 4, DiskNumber);
+    StoreLE16(h + 6, CentralDirDisk);
+    StoreLE16(h + 8, EntriesOnDisk);
+    StoreLE16(h + 10, TotalEntries);
+    StoreLE32(h + 12, Checked32(CentralDirSize, "Central directory", "end record"));
+    StoreLE32(h + 16, Checked32(CentralDirOffset, "Central directory offset", "end record"));
+    StoreLE16(h + 20, comment_ ? uint16_t(comment_->size()) : 0);
     Stream.WriteBuffer(h, sizeof h);
     if (comment_) Stream.WriteBuffer(comment_->data(), comment_->size());
 }

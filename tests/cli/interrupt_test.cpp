@@ -1,5 +1,5 @@
-// Ctrl-C in the middle of brx add, extract, delete and comment: "Cancelled", exit status 130,
-// the archive as it was and no temporary file left.
+// Ctrl-C in the middle of brx add, extract, delete, comment and repair: "Cancelled", exit
+// status 130, the archive as it was and no temporary file left (nor a repaired copy).
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <signal.h>
@@ -117,6 +117,7 @@ TEST_F(BrxInterrupt, CtrlCCancelsAndLeavesTheArchiveAsItWas) {
         {"extract", {"extract", "arc.zip", "-d", "out"}},
         {"delete", {"delete", "arc.zip", "a.txt"}},
         {"comment", {"comment", "arc.zip", "--set", "new comment"}},
+        {"repair", {"repair", "arc.zip"}},
     };
     const std::string original = ReadFile(Shared("arc.zip"));
     for (const TInterruptCase& c : cases) {
@@ -134,6 +135,7 @@ TEST_F(BrxInterrupt, CtrlCCancelsAndLeavesTheArchiveAsItWas) {
         EXPECT_NE(out.output.find("Cancelled"), std::string::npos) << out.output;
         EXPECT_TRUE(ReadFile(work / "arc.zip") == original) << "the archive changed";
         EXPECT_EQ(TemporaryFiles(work.path()), std::vector<std::string>{});
+        EXPECT_FALSE(std::filesystem::exists(work / "arc.repaired.zip"));
         if (std::string(c.name) == "extract") {  // the small first entry was finished
             EXPECT_EQ(ListFolder(work / "out"), std::vector<std::string>{"a.txt"});
             EXPECT_EQ(ReadFile(work / "out/a.txt"), TextBytes(3000, 1));

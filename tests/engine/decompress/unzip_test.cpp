@@ -606,6 +606,56 @@ TEST_F(UnZipTest, EventsComeInOrder) {
     EXPECT_TRUE(std::is_sorted(totalPercents.begin(), totalPercents.end()));
 }
 
+// The block hooks see the entry's stored bytes as read from the archive, in order.
+TEST_F(UnZipTest, OnGetNextBufferSeesEveryBlockOfTheStoredData) {
+    const std::string data(70000, 'g');
+    MakeZip(archive_, {{"g.bin", data, 0}});
+    for (bool testOnly : {false, true}) {
+        TqvDeCompress e;
+        Configure(e);
+        e.DoAll = true;
+        std::string seen;
+        e.OnGetNextBuffer = [&](TqvDeCompress&, uint8_t* buffer, size_t& count) {
+            seen.append(reinterpret_cast<const char*>(buffer), count);
+        };
+        EXPECT_EQ(testOnly ? e.TestZip() : e.UnZip(), 1);
+        EXPECT_EQ(seen, data);
+    }
+}
+
+// A handler that decrypts (here with its own keys, from the 12-byte header) replaces the
+// built-in cipher; one that leaves the bytes as they are makes the entry fail its check.
+TEST_F(UnZipTest, OnDecryptTakesOverTheDecryption) {
+    archive_ = MakeEncrypted(scratch_, EncryptTool::ZipDescriptors, "right");
+    const std::string bytes = Slurp(archive_);
+    const auto* raw = reinterpret_cast<const uint8_t*>(bytes.data());
+    const size_t dataAt = 30 + size_t(raw[26] | raw[27] << 8) + size_t(raw[28] | raw[29] << 8);
+    std::array<uint8_t, kEncryptionHeaderSize> header;
+    std::copy_n(raw + dataAt, header.size(), header.begin());
+    for (bool decrypts : {true, false}) {
+        SCOPED_TRACE(decrypts);
+        fs::remove_all(out_);
+        TqvDeCompress e;
+        Configure(e);
+        e.DoAll = true;
+        e.Password = "right";
+        CipherKeys own;
+        CheckPassword("right", header, own);
+        size_t decrypted = 0;
+        e.OnDecrypt = [&](TqvDeCompress&, uint8_t* buffer, size_t length, const std::string& pw) {
+            EXPECT_EQ(pw, "right");
+            if (decrypts) own.DecryptBuffer(buffer, length);
+            decrypted += length;
+        };
+        EXPECT_EQ(e.UnZip(), decrypts ? 1 : 0);
+        EXPECT_GT(decrypted, 0u);
+        EXPECT_EQ(fs::exists(out_ / "secret.txt"), decrypts);
+        if (decrypts) {
+            EXPECT_EQ(Slurp(out_ / "secret.txt"), std::string(5000, 's') + "end\n");
+        }
+    }
+}
+
 TEST_F(UnZipTest, SkippingEveryEntryAtStartExtractsNothingAndReportsNothing) {
     MakeZip(archive_, SampleTree());
     TqvDeCompress e;
