@@ -3,8 +3,10 @@
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <stdlib.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
+#include <csignal>
 #include <filesystem>
 
 #include "app/start/program_start.h"
@@ -116,6 +118,43 @@ TEST_F(NoDisplay, AMissingArchiveFailsTheRunAndTheOthersAreExtracted) {
     EXPECT_EQ(test::Slurp(Dir() / "b.txt"), "b");
     EXPECT_NE(err.find("brindlex: " + (Dir() / "missing.zip").string() + ": "), std::string::npos)
         << err;
+}
+
+// Ctrl-C while the first of four archives is extracted: exit status 130, the archives not yet
+// reached untouched, every file written complete, nothing else left.
+TEST_F(NoDisplay, CtrlCCancelsWith130) {
+    constexpr size_t kSize = 32 << 20;
+    for (const char* name : {"a", "b", "c", "d"}) {
+        fs::path src = Dir() / (std::string(name) + "-src");
+        fs::create_directories(src);
+        std::ofstream(src / "zeros.bin", std::ios::binary) << std::string(kSize, '\0');
+        std::ofstream(src / "small.txt") << name;
+        test::ZipFolder(Dir() / (std::string(name) + ".zip"), src);
+    }
+    std::vector<std::string> args = {"--extract-to-folders", "--"};
+    for (const char* name : {"a", "b", "c", "d"})
+        args.push_back((Dir() / (std::string(name) + ".zip")).string());
+    pid_t child = ::fork();
+    if (child == 0) {
+        ::testing::internal::CaptureStderr();  // keep the child's messages out of the log
+        ::_exit(Run(args));
+    }
+    // As soon as the first target folder exists, the user presses Ctrl-C.
+    for (int i = 0; i < 20000 && !fs::exists(Dir() / "a"); ++i) ::usleep(100);
+    ::kill(child, SIGINT);
+    int status = 0;
+    ::waitpid(child, &status, 0);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 130);
+    EXPECT_FALSE(fs::exists(Dir() / "c"));
+    EXPECT_FALSE(fs::exists(Dir() / "d"));
+    for (const std::string& file : test::Tree(Dir())) {
+        if (file.ends_with(".zip")) continue;
+        EXPECT_TRUE(file.ends_with("zeros.bin") || file.ends_with("small.txt")) << file;
+        if (file.ends_with("zeros.bin")) {
+            EXPECT_EQ(fs::file_size(Dir() / file), kSize) << file;
+        }
+    }
 }
 
 }  // namespace
