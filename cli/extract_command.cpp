@@ -182,9 +182,12 @@ int TExtractSession::Run() {
     };
     TJobTotals totals = job.RunArchive(archive);
     if (totals.Cancelled) {
+        // Ctrl-C, or a question answered with cancel (a disk request declined).
+        bool byUser = interrupt_.Interrupted();
         progressLine_.Clear();
-        std::fprintf(stderr, "brx: %s: Cancelled\n", Printable(options_.Archive).c_str());
-        return kExitCancelled;
+        std::fprintf(stderr, "brx: %s: %s\n", Printable(options_.Archive).c_str(),
+                     byUser ? "Cancelled" : Printable(totals.CancelReason).c_str());
+        return byUser ? kExitCancelled : 1;
     }
     if (!outcome || outcome->Status == TArchiveStatus::NotAnArchive) return 1;
     Summarize(*outcome);

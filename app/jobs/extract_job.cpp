@@ -64,9 +64,10 @@ template <typename F>
 void TExtractionJob::Guarded(const std::string& item, F&& work) {
     try {
         work();
-    } catch (const EUserCanceled&) {
+    } catch (const EUserCanceled& e) {
         // Also a Cancel answered to a question: nothing further is touched.
         totals_.Cancelled = true;
+        totals_.CancelReason = e.what();
         if (services_.Cancel) services_.Cancel->Cancel();
         progress_.StageChanged(TJobStage::Cancelling);
     } catch (const std::exception& e) {

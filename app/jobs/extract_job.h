@@ -25,6 +25,7 @@ struct TJobTotals {
     int Extracted = 0;  // entries extracted (or tested) and verified
     int Skipped = 0;    // entries skipped or failing verification
     bool Cancelled = false;
+    std::string CancelReason;           // the engine's words, when a question ended the job
     std::vector<std::string> Failures;  // "item: why" for each item that failed
 };
 

@@ -63,20 +63,31 @@ int RunHeadlessExtraction(const TStartPlan& plan) {
     services.Prompter = &prompter;
     services.Progress = &progress;
     services.Cancel = &interrupt.Token();
-    int status = RunCommandLineExtraction(plan, services, nullptr, [&line](const TEntryReport& r) {
-        line.Clear();
-        ReportEntry(r);
-    });
+    std::string reason;
+    int status = RunCommandLineExtraction(
+        plan, services, nullptr,
+        [&line](const TEntryReport& r) {
+            line.Clear();
+            ReportEntry(r);
+        },
+        &reason);
     line.Clear();
-    if (status == kExitCancelled) Say("Cancelled");
-    return status;
+    if (status != kExitCancelled) return status;
+    // Ctrl-C, or a question answered with cancel (a disk request declined without a terminal).
+    if (interrupt.Interrupted()) {
+        Say("Cancelled");
+        return kExitCancelled;
+    }
+    Say(reason);
+    return kExitProblems;
 }
 
 }  // namespace
 
 int RunCommandLineExtraction(const TStartPlan& plan, const TJobServices& services,
                              const std::function<bool(const TExtractAskRequest&)>& askFirst,
-                             const std::function<void(const TEntryReport&)>& entryReport) {
+                             const std::function<void(const TEntryReport&)>& entryReport,
+                             std::string* cancelReason) {
     const int mode = plan.Line.CommandMode;
     CommandLineRun = true;
     TJobTotals totals;
@@ -88,6 +99,7 @@ int RunCommandLineExtraction(const TStartPlan& plan, const TJobServices& service
     }
     CommandLineRun = false;
     ReleaseJobSettings();
+    if (cancelReason) *cancelReason = totals.CancelReason;
     return JobExitStatus(totals);
 }
 

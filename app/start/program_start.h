@@ -53,10 +53,12 @@ inline constexpr int kExitUsage = 2;     // wrong usage, or a window needed with
 // A command-line run of an extraction mode over the plan's items with the front end's services:
 // the settings record of command-line runs, CommandLineRun set while it runs, the record
 // released afterwards. askFirst shows the extract window for mode 12 (see TExtractionJob);
-// entryReport (may be empty) hears of every entry. Returns the exit status.
+// entryReport (may be empty) hears of every entry. Returns the exit status; cancelReason (may
+// be null) gets the engine's words when a question ended the job.
 int RunCommandLineExtraction(const TStartPlan& plan, const TJobServices& services,
                              const std::function<bool(const TExtractAskRequest&)>& askFirst,
-                             const std::function<void(const TEntryReport&)>& entryReport);
+                             const std::function<void(const TEntryReport&)>& entryReport,
+                             std::string* cancelReason = nullptr);
 
 // The whole run of a start without a display: terminal progress on stderr, questions on the
 // terminal (without one the safe answer, reported), Ctrl-C cancels (130). Modes that need a
