@@ -30,6 +30,8 @@ enum class TJobMessage : uint8_t {
     ItemFailed,
     // Yes/no. Subject: the archive that would be deleted after extraction.
     ConfirmDeleteSource,
+    // Error, once at the end of a job. Detail: a line "item: why" per item that failed.
+    FailedItems,
 };
 
 struct TJobNotice {
