@@ -1,18 +1,17 @@
-// brindlex: the Brindlex program. Until the main window and the command-line modes arrive it
-// only tells how it will be started.
-#include <cstdio>
+// brindlex: the Brindlex program. What needs no window (help, version, wrong usage, and every
+// batch mode when there is no display) runs before any Qt object exists; the rest runs with the
+// windows.
+#include <QApplication>
+#include <string>
+#include <vector>
 
-namespace {
+#include "app/start/program_start.h"
+#include "ui/start/window_start.h"
 
-constexpr const char* kUsage =
-    "Usage: brindlex MODE -- ITEM...\n"
-    "  --extract-ask, --extract-to-root, --extract-here, --extract-to-folders,\n"
-    "  --extract-to-root-recursive, --extract-here-recursive, --extract-to-folders-recursive,\n"
-    "  --about, --help, --version\n";
-
-}  // namespace
-
-int main() {
-    std::fputs(kUsage, stderr);
-    return 2;
+int main(int argc, char** argv) {
+    if (const auto status = brx::RunWithoutWindows(argc, argv)) return *status;
+    QApplication app(argc, argv);
+    QApplication::setApplicationName("Brindlex");
+    const std::vector<std::string> args(argv, argv + argc);
+    return brx::RunStartInWindows(brx::PlanStart(args));
 }
