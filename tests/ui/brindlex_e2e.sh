@@ -4,7 +4,8 @@
 # - the same without a display runs in the terminal and gives the same trees;
 # - --extract-ask shows the extract window and Enter extracts;
 # - a second --extract-ask ("always ask") shows the overwrite window, whose "Rename to all"
-#   gives name(2) files with no further question.
+#   gives name(2) files with no further question;
+# - --about shows the about window and Enter closes it; without a display it refuses with 2.
 set -euo pipefail
 brindlex=$1
 work=$(mktemp -d)
@@ -63,4 +64,14 @@ cmp ask/a/"README(2)" want-a/README || fail "README(2)"
 cmp ask/a/docs/"numbers(2).txt" want-a/docs/numbers.txt || fail "numbers(2).txt"
 cmp ask/a/docs/deep/"random(2).bin" want-a/docs/deep/random.bin || fail "random(2).bin"
 cmp ask/a/README want-a/README || fail "README kept"
+cat >about.sh <<'SCRIPT'
+"$@" &
+pid=$!
+bash "$(dirname "$0")/answer.sh" "About Brindlex" Return
+wait $pid
+SCRIPT
+timeout 60 xvfb-run -a bash about.sh "$brindlex" --about || fail "about: $?"
+status=0
+env -u DISPLAY -u WAYLAND_DISPLAY "$brindlex" --about 2>/dev/null || status=$?
+[ "$status" = 2 ] || fail "about without a display: $status"
 echo "brindlex end to end: ok"
