@@ -1,5 +1,6 @@
 // brx add: adds, updates, replaces or freshens files in an archive (a new one when it does not
-// exist yet), optionally encrypted, split into volumes, or moving the files into it.
+// exist yet), optionally encrypted, split into volumes, or moving the files into it. A terminal
+// front end over the archive write of the job drivers.
 #include <signal.h>
 #include <unistd.h>
 
@@ -7,11 +8,12 @@
 #include <filesystem>
 #include <string>
 
+#include "app/jobs/add_run.h"
+#include "app/term/interrupt.h"
+#include "app/term/printable.h"
+#include "app/term/terminal.h"
 #include "cli/commands.h"
-#include "cli/interrupt.h"
 #include "cli/password_file.h"
-#include "cli/printable.h"
-#include "cli/terminal.h"
 #include "cli/write_options.h"
 #include "engine/common/errors.h"
 #include "engine/compress/qv_compress.h"
@@ -104,58 +106,57 @@ int RunAdd(std::span<char*> args) {
     AddOptions o;
     if (auto status = ParseAddOptions(args, o, PrintAddUsage)) return *status;
     ::signal(SIGXFSZ, SIG_IGN);  // a file size limit is a write error, not the end
-    TProgressLine progress;
-    int problems = 0;
-    int written = 0;
-    std::string current;
+    TProgressLine line;
+    TTerminalProgress sink(line);
+    TThrottledProgress progress(&sink);
     TInterruptGuard interrupt;
+    TJobServices services;
+    services.Progress = &sink;
+    services.Cancel = &interrupt.Token();
     std::error_code ec;
     const bool existed = fs::exists(o.archive, ec);
+    TAddOutcome outcome;
     try {
         TqvCompress z;
-        z.CancelToken = &interrupt.Token();
         Configure(z, o);
-        z.OnNoSuchFile = [&](TqvCompress&, const std::string& name) {
-            progress.Clear();
-            std::fprintf(stderr, "brx add: no such file: %s\n", Printable(name).c_str());
-            ++problems;
-        };
-        z.OnSkippingFile = [&](TqvDeCompress&, TSkipReason reason, const std::string& name, int,
-                               const std::string&, bool&) {
-            progress.Clear();
-            if (reason == srNoOverwrite) {
-                if (name.back() == '/') return;  // the same folder met twice: nothing lost
-                std::fprintf(stderr, "brx add: %s: an entry of that name was just added; skipped\n",
-                             Printable(name).c_str());
-            } else {
-                std::fprintf(stderr, "brx add: cannot read %s; skipped\n", Printable(name).c_str());
-                ++problems;
+        TArchiveWrite run(services, progress);
+        run.OnReport = [&line](const TAddReport& report) {
+            line.Clear();
+            std::string shown = Printable(report.Name);
+            const char* name = shown.c_str();
+            switch (report.Kind) {
+                case TAddReport::NoSuchFile:
+                    std::fprintf(stderr, "brx add: no such file: %s\n", name);
+                    return;
+                case TAddReport::Duplicate:
+                    std::fprintf(stderr,
+                                 "brx add: %s: an entry of that name was just added; skipped\n",
+                                 name);
+                    return;
+                case TAddReport::Unreadable:
+                    std::fprintf(stderr, "brx add: cannot read %s; skipped\n", name);
+                    return;
             }
         };
-        z.OnStartZip = [&](TqvCompress&, const std::string& name, TZipHeaderInfo&, bool&) {
-            current = name;
-        };
-        z.OnTotalPercentDone = [&](TqvDeCompress&, int percent) {
-            progress.Show(percent, current);
-        };
-        written = z.ZipFiles();
-        progress.Clear();
+        progress.JobStarted(TJobKind::Compress);
+        outcome = run.Run(z);
+        progress.JobFinished();
     } catch (const EUserCanceled& e) {
-        progress.Clear();
+        line.Clear();
         bool byUser = interrupt.Interrupted();
         std::fprintf(stderr, "brx add: %s\n", byUser ? "Cancelled" : Printable(e.what()).c_str());
         return byUser ? kExitCancelled : 1;
     } catch (const std::exception& e) {
-        progress.Clear();
+        line.Clear();
         PrintWriteError("add", e);
         return 1;
     }
-    if (problems) {
-        std::fprintf(stderr, "brx add: %d name%s could not be added\n", problems,
-                     problems == 1 ? "" : "s");
+    if (outcome.Problems) {
+        std::fprintf(stderr, "brx add: %d name%s could not be added\n", outcome.Problems,
+                     outcome.Problems == 1 ? "" : "s");
         return 1;
     }
-    if (written == 0)
+    if (outcome.Written == 0)
         std::printf("brx add: nothing to do; %s %s\n", Printable(o.archive).c_str(),
                     existed ? "is unchanged" : "was not created");
     return 0;

@@ -8,9 +8,9 @@
 #include <iterator>
 #include <string>
 
+#include "app/term/interrupt.h"
+#include "app/term/printable.h"
 #include "cli/commands.h"
-#include "cli/interrupt.h"
-#include "cli/printable.h"
 #include "cli/write_options.h"
 #include "engine/common/errors.h"
 #include "engine/compress/qv_compress.h"

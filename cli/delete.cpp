@@ -4,9 +4,9 @@
 #include <cstdio>
 #include <string>
 
+#include "app/term/interrupt.h"
+#include "app/term/printable.h"
 #include "cli/commands.h"
-#include "cli/interrupt.h"
-#include "cli/printable.h"
 #include "cli/write_options.h"
 #include "engine/compress/qv_compress.h"
 

@@ -1,16 +1,16 @@
-// brx test and brx extract: the engine's extraction run with terminal answers and reports.
+// brx test and brx extract: a terminal front end over the extraction job driver.
 #include <cstdio>
 #include <memory>
+#include <optional>
 #include <string>
 
+#include "app/jobs/extract_job.h"
+#include "app/term/interrupt.h"
+#include "app/term/printable.h"
+#include "app/term/terminal.h"
 #include "cli/commands.h"
 #include "cli/extract_options.h"
-#include "cli/interrupt.h"
 #include "cli/password_file.h"
-#include "cli/printable.h"
-#include "cli/terminal.h"
-#include "engine/decompress/decompress.h"
-#include "engine/records/zip_records.h"
 
 namespace brx::cli {
 namespace {
@@ -58,162 +58,141 @@ TUZOverwriteMode ToOverwriteMode(TOverwriteChoice choice) {
     return Prompt;
 }
 
-// Stored names are kept with "\" in memory; people know them with "/".
-std::string Shown(const std::string& name) {
-    return Printable(WithSlashes(name));
-}
-
+// A front end over the extraction job driver: options from the command line, answers and
+// progress on the terminal, a line per entry (test) or per problem (extract), and a summary.
 class TExtractSession {
   public:
     TExtractSession(const TExtractOptions& options, bool extracting)
         : options_(options),
           extracting_(extracting),
           terminal_(TTerminal::Open()),
-          prompter_(terminal_.get(), &progress_) {
-        engine_.CancelToken = &interrupt_.Token();
+          prompter_(terminal_.get(), &progressLine_, "brx"),
+          progress_(progressLine_),
+          settings_("", "BrxUnZipOptions") {
+        settings_.SetDefaults();
     }
 
     int Run();
 
   private:
-    bool Prepare();
-    void Connect();
+    bool Prepare(TArchiveOptions& archive);
+    void Report(const TEntryReport& report);
     void Fail(const std::string& name, const std::string& why);
-    void Say(const char* format, const std::string& a, const std::string& b = {});
+    void Summarize(const TArchiveOutcome& outcome);
 
     const TExtractOptions& options_;
     bool extracting_;
     std::unique_ptr<TTerminal> terminal_;
-    TProgressLine progress_;
+    TProgressLine progressLine_;
     TTerminalPrompter prompter_;
+    TTerminalProgress progress_;
     TInterruptGuard interrupt_;
-    TqvDeCompress engine_;
-    std::string currentName_;
+    TDecompressSettings settings_;
+    // brx reports on the terminal only; the user's Error.log is the program's.
+    struct TNoLog : TJobErrorLog {
+        bool Append(std::string_view) override { return true; }
+    } noLog_;
     bool havePassword_ = false;
-    int failures_ = 0;
 };
 
-void TExtractSession::Say(const char* format, const std::string& a, const std::string& b) {
-    progress_.Clear();
-    std::fprintf(stderr, format, Printable(a).c_str(), Printable(b).c_str());
-}
-
 void TExtractSession::Fail(const std::string& name, const std::string& why) {
-    ++failures_;
-    if (extracting_) {
-        Say("brx: %s: %s\n", name, why);
-    } else {
-        progress_.Clear();
+    progressLine_.Clear();
+    if (extracting_)
+        std::fprintf(stderr, "brx: %s: %s\n", Printable(name).c_str(), Printable(why).c_str());
+    else
         std::printf("FAILED  %s: %s\n", Printable(name).c_str(), Printable(why).c_str());
-    }
 }
 
-bool TExtractSession::Prepare() {
+void TExtractSession::Report(const TEntryReport& report) {
+    switch (report.Kind) {
+        case TEntryReport::Verified:
+            if (extracting_) return;
+            progressLine_.Clear();
+            std::printf("OK      %s\n", Printable(report.Name).c_str());
+            return;
+        case TEntryReport::BadData: {
+            char crcs[64];
+            std::snprintf(crcs, sizeof crcs, " (CRC %08x, recorded %08x)", report.Crc,
+                          report.StoredCrc);
+            Fail(report.Name, report.Detail + crcs);
+            return;
+        }
+        case TEntryReport::Skipped:
+            break;
+    }
+    std::string why = report.Detail.empty() ? "skipped" : report.Detail;
+    if (report.Reason == srBadPassword && !havePassword_ && !terminal_)
+        why = "encrypted, and no password given (no --password-file and no terminal)";
+    if (report.Reason == srNoOverwrite && options_.Overwrite == TOverwriteChoice::Ask && !terminal_)
+        why = "the target exists (no terminal to ask)";
+    Fail(report.Name, "skipped: " + why);
+}
+
+bool TExtractSession::Prepare(TArchiveOptions& archive) {
     if (options_.PasswordFile) {
         std::string error;
-        if (!ReadPasswordFile(*options_.PasswordFile, engine_.Password, error)) {
-            Say("brx: %s%s\n", error);
+        if (!ReadPasswordFile(*options_.PasswordFile, settings_.Password, error)) {
+            std::fprintf(stderr, "brx: %s\n", Printable(error).c_str());
             return false;
         }
         havePassword_ = true;
+        // A password from a file is not asked again: a wrong one skips the entry.
+        settings_.PasswordOption = TWrongPasswordAction::Skip;
     }
-    engine_.SetZipName(options_.Archive);
-    engine_.IncompleteZipMode = izAssumeBad;
-    engine_.DoProcessMessages = false;
-    std::vector<std::string> patterns;
-    for (std::string pattern : options_.Patterns) {
-        for (char& c : pattern)
-            if (c == '/') c = '\\';
-        patterns.push_back(pattern);
-    }
-    // Asked for everything, the engine also walks the folder entries that --junk-paths leaves
-    // out and counts them as extracted; selecting every entry by "*" keeps them out.
-    if (patterns.empty() && extracting_ && options_.JunkPaths) patterns.push_back("*");
-    engine_.SetFilesList(patterns);
-    engine_.DoAll = patterns.empty();
+    archive.Archive = options_.Archive;
+    archive.Patterns = options_.Patterns;
+    archive.TestOnly = !extracting_;
+    archive.IgnoreError = true;  // a damaged directory is rebuilt from the local headers
     if (extracting_) {
-        engine_.SetDestDir(options_.DestDir);
-        engine_.RecreateDirs = !options_.JunkPaths;
-        engine_.SetRootDir(options_.Root);
-        engine_.OverwriteMode = ToOverwriteMode(options_.Overwrite);
+        archive.DestDir = options_.DestDir;
+        archive.RecreateDirs = !options_.JunkPaths;
+        archive.RootDir = options_.Root;
+        archive.OverwriteMode = ToOverwriteMode(options_.Overwrite);
     }
     return true;
 }
 
-void TExtractSession::Connect() {
-    engine_.OnStartUnZip = [this](TqvDeCompress&, int, std::string& name, bool&) {
-        currentName_ = name;
-        progress_.Show(0, Printable(name));
-    };
-    engine_.OnTotalPercentDone = [this](TqvDeCompress&, int percent) {
-        progress_.Show(percent, Printable(currentName_));
-    };
-    engine_.OnEndUnZip = [this](TqvDeCompress&, int, const std::string& name) {
-        if (extracting_) return;
-        progress_.Clear();
-        std::printf("OK      %s\n", Printable(name).c_str());
-    };
-    engine_.OnBadCRC = [this](TqvDeCompress& e, uint32_t calc, uint32_t stored, int index,
-                              const std::string& detail) {
-        char crcs[64];
-        std::snprintf(crcs, sizeof crcs, " (CRC %08x, recorded %08x)", calc, stored);
-        Fail(Shown(e.Entry(index).FullName()), detail + crcs);
-    };
-    engine_.OnSkippingFile = [this](TqvDeCompress&, TSkipReason reason, const std::string& name,
-                                    int, const std::string& detail, bool&) {
-        std::string why = detail.empty() ? "skipped" : detail;
-        if (reason == srBadPassword && !havePassword_ && !terminal_)
-            why = "encrypted, and no password given (no --password-file and no terminal)";
-        if (reason == srNoOverwrite && options_.Overwrite == TOverwriteChoice::Ask && !terminal_)
-            why = "the target exists (no terminal to ask)";
-        bool storedName = reason != srNoOverwrite && reason != srCreateError;
-        Fail(storedName ? Shown(name) : Printable(name), "skipped: " + why);
-    };
-    // Overwrite and password questions go to the terminal prompter.
-    prompter_.AskPasswords = !havePassword_;
-    engine_.Prompter = &prompter_;
+void TExtractSession::Summarize(const TArchiveOutcome& outcome) {
+    progressLine_.Clear();
+    if (outcome.Selected == 0 && !options_.Patterns.empty()) {
+        std::fprintf(stderr, "brx: %s: no entry matches the patterns given\n",
+                     Printable(options_.Archive).c_str());
+    } else if (extracting_) {
+        std::printf("%d of %d entries extracted to %s\n", outcome.Done, outcome.Selected,
+                    Printable(options_.DestDir.empty() ? "." : options_.DestDir).c_str());
+    } else {
+        std::printf("%d entries tested: %d OK, %d failed\n", outcome.Selected, outcome.Done,
+                    outcome.Selected - outcome.Done);
+    }
 }
 
 int TExtractSession::Run() {
-    if (!Prepare()) return 1;
-    Connect();
-    std::string archive = Printable(options_.Archive);
-    try {
-        engine_.ReadZip();
-        if (engine_.ArchiveStatus() == TArchiveStatus::NotAnArchive) {
-            Say("brx: %s: not a readable ZIP archive: %s\n", archive, engine_.StatusMessage());
-            return 1;
-        }
-        if (engine_.ArchiveStatus() == TArchiveStatus::Damaged) {
-            Say("brx: %s: the archive is damaged: %s\n", archive, engine_.StatusMessage());
-            ++failures_;
-        }
-        int selected = 0;
-        engine_.OnStartUnZipInfo = [&](TqvDeCompress&, int numFiles, int64_t, bool&) {
-            selected = numFiles;
-        };
-        int done = extracting_ ? engine_.UnZip() : engine_.TestZip();
-        progress_.Clear();
-        if (selected == 0 && !options_.Patterns.empty()) {
-            Say("brx: %s: no entry matches the patterns given%s\n", archive);
-            return 1;
-        }
-        if (extracting_) {
-            std::printf("%d of %d entries extracted to %s\n", done, selected,
-                        Printable(options_.DestDir.empty() ? "." : options_.DestDir).c_str());
-        } else {
-            std::printf("%d entries tested: %d OK, %d failed\n", selected, done, selected - done);
-        }
-    } catch (const EUserCanceled& e) {
-        progress_.Clear();
-        Say("brx: %s: %s\n", archive, interrupt_.Interrupted() ? "Cancelled" : e.what());
-        return interrupt_.Interrupted() ? kExitCancelled : 1;
-    } catch (const std::exception& e) {
-        progress_.Clear();
-        Say("brx: %s: %s\n", archive, e.what());
-        return 1;
+    TArchiveOptions archive;
+    if (!Prepare(archive)) return 1;
+    TJobServices services;
+    services.Prompter = &prompter_;
+    services.Progress = &progress_;
+    services.ErrorLog = &noLog_;
+    services.Cancel = &interrupt_.Token();
+    TExtractionJob job(settings_, services);
+    job.OnEntryReport = [this](const TEntryReport& report) { Report(report); };
+    std::optional<TArchiveOutcome> outcome;
+    job.OnArchiveDone = [&outcome](const std::string&, const TArchiveOutcome& done) {
+        outcome = done;
+    };
+    TJobTotals totals = job.RunArchive(archive);
+    if (totals.Cancelled) {
+        // Ctrl-C, or a question answered with cancel (a disk request declined).
+        bool byUser = interrupt_.Interrupted();
+        progressLine_.Clear();
+        std::fprintf(stderr, "brx: %s: %s\n", Printable(options_.Archive).c_str(),
+                     byUser ? "Cancelled" : Printable(totals.CancelReason).c_str());
+        return byUser ? kExitCancelled : 1;
     }
-    return failures_ == 0 ? 0 : 1;
+    if (!outcome || outcome->Status == TArchiveStatus::NotAnArchive) return 1;
+    Summarize(*outcome);
+    if (outcome->Selected == 0 && !options_.Patterns.empty()) return 1;
+    return JobExitStatus(totals);
 }
 
 void PrintHelp(std::FILE* out, bool extracting) {

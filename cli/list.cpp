@@ -4,9 +4,9 @@
 #include <string>
 #include <string_view>
 
+#include "app/term/printable.h"
 #include "cli/commands.h"
 #include "cli/option_parser.h"
-#include "cli/printable.h"
 #include "engine/decompress/decompress.h"
 #include "engine/records/zip_records.h"
 #include "platform/attributes.h"

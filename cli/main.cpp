@@ -5,8 +5,8 @@
 #include <span>
 #include <string_view>
 
+#include "app/term/printable.h"
 #include "cli/commands.h"
-#include "cli/printable.h"
 
 namespace {
 
@@ -58,7 +58,7 @@ int main(int argc, char** argv) {
     for (const Command& c : kCommands) {
         if (c.run && c.name == first) return c.run(std::span<char*>(argv + 2, argc - 2));
     }
-    std::fprintf(stderr, "brx: unknown command '%s'\n", brx::cli::Printable(argv[1]).c_str());
+    std::fprintf(stderr, "brx: unknown command '%s'\n", brx::Printable(argv[1]).c_str());
     PrintUsage(stderr);
     return 2;
 }

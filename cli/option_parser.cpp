@@ -1,6 +1,6 @@
 #include "cli/option_parser.h"
 
-#include "cli/printable.h"
+#include "app/term/printable.h"
 
 namespace brx::cli {
 

@@ -3,7 +3,7 @@
 #include <charconv>
 #include <string_view>
 
-#include "cli/printable.h"
+#include "app/term/printable.h"
 #include "engine/common/errors.h"
 
 namespace brx::cli {

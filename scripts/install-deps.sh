@@ -8,7 +8,7 @@ packages=(
     qt6-base-dev libgl-dev
     clang libclang-rt-14-dev
     zip unzip p7zip-full libarchive-tools python3 shared-mime-info
-    hyperfine xvfb xauth
+    hyperfine xvfb xauth xdotool fonts-wqy-zenhei
 )
 missing=()
 for p in "${packages[@]}"; do

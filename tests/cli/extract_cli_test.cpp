@@ -453,6 +453,24 @@ TEST(BrxTerminal, AsksBeforeReplacing) {
     }
 }
 
+// The letters of the overwrite window: "M" (rename to all) answers once for every later file.
+TEST(BrxTerminal, RenameToAllAsksOnce) {
+    Scratch scratch;
+    WriteFile(scratch / "out" / "test.txt", "old");
+    WriteFile(scratch / "out" / "gophercolor16x16.png", "old");
+    std::string transcript;
+    int status =
+        BrxOnTerminal({"extract", (kFixtures / "archive-comment.zip").string(), "-d", "out"},
+                      scratch.Path(), {{"Replace ", "M"}}, transcript);
+    EXPECT_EQ(status, 0) << transcript;
+    size_t first = transcript.find("Replace ");
+    ASSERT_NE(first, std::string::npos) << transcript;
+    EXPECT_EQ(transcript.find("Replace ", first + 1), std::string::npos) << transcript;
+    EXPECT_EQ(Slurp(scratch / "out" / "test(2).txt").size(), 26u);
+    EXPECT_TRUE(fs::exists(scratch / "out" / "gophercolor16x16(2).png"));
+    EXPECT_EQ(Slurp(scratch / "out" / "test.txt"), "old");
+}
+
 // ---- sizes beyond 2 GiB ----
 
 // A Deflate stream of one literal 0 and then count matches of 258 bytes at distance 1, in one

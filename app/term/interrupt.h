@@ -1,12 +1,13 @@
 #pragma once
 
 // Ctrl-C (SIGINT) and SIGTERM during a run cancel it through the engine's cancel token instead
-// of killing brx, so the engine removes its temporary file and leaves the archive as it was.
-// brx then says "Cancelled" and exits with kExitCancelled. A second signal ends brx at once.
+// of killing the program, so the engine removes its temporary file and leaves the archive as it
+// was. The program then says "Cancelled" and exits with kExitCancelled. A second signal ends it
+// at once.
 
 #include "engine/common/cancel.h"
 
-namespace brx::cli {
+namespace brx {
 
 constexpr int kExitCancelled = 130;  // 128 + SIGINT, as shells report an interrupted program
 
@@ -21,4 +22,4 @@ class TInterruptGuard {
     bool Interrupted() const;
 };
 
-}  // namespace brx::cli
+}  // namespace brx

@@ -4,9 +4,10 @@
 #include <optional>
 #include <string>
 
-#include "engine/common/prompter.h"
+#include "app/jobs/job_progress.h"
+#include "app/jobs/job_prompter.h"
 
-namespace brx::cli {
+namespace brx {
 
 // The controlling terminal, for questions during a run. Only offered when standard input is a
 // terminal, so that scripts (and pipes) always get the safe answer instead of a prompt.
@@ -44,26 +45,45 @@ class TProgressLine {
     long long lastDrawMs_ = 0;
 };
 
-// The engine's questions worded in English on the terminal. Without a terminal every question
-// gets the engine's safe answer (keep the file, skip the entry, cancel the disk request).
-class TTerminalPrompter : public TEnginePrompter {
+// The questions and messages of a job worded in English on the terminal. The overwrite question
+// takes the mnemonic letters of the overwrite window (letter case ignored). Without a terminal
+// every question gets the safe answer (keep the file, skip the entry, cancel the disk request,
+// no), which the job then reports with the entry. Messages go to standard error, each line
+// after "program: ".
+class TTerminalPrompter : public TJobPrompter {
   public:
     // terminal may be null; progress (may be null) is cleared before anything is said.
-    TTerminalPrompter(TTerminal* terminal, TProgressLine* progress)
-        : terminal_(terminal), progress_(progress) {}
-    // False: passwords are not asked (one came from a file), so a wrong one skips the entry.
-    bool AskPasswords = true;
+    TTerminalPrompter(TTerminal* terminal, TProgressLine* progress, std::string program)
+        : terminal_(terminal), progress_(progress), program_(std::move(program)) {}
 
     TOverwriteAnswer AskOverwrite(const TOverwriteQuestion& Question) override;
     TPasswordReply AskPassword(const TPasswordQuestion& Question) override;
     TVolumeReply AskVolume(const TVolumeQuestion& Question) override;
     void Notify(const TNotice& Notice) override;
+    bool AskYesNo(const TJobNotice& Question) override;
+    void ShowInformation(const TJobNotice& Notice) override;
+    void ShowError(const TJobNotice& Notice) override;
 
   private:
     void ClearProgress();
+    void Say(const std::string& line);
 
     TTerminal* terminal_;
     TProgressLine* progress_;
+    std::string program_;
 };
 
-}  // namespace brx::cli
+// Job progress on the progress line: the entry in work and the percentage of the archive.
+class TTerminalProgress : public TJobProgressSink {
+  public:
+    explicit TTerminalProgress(TProgressLine& line) : line_(line) {}
+    void EntryStarted(const std::string& EntryName, const std::string& TargetFolder) override;
+    void BytesDone(const TByteProgress& Progress) override;
+    void JobFinished() override { line_.Clear(); }
+
+  private:
+    TProgressLine& line_;
+    std::string entry_;
+};
+
+}  // namespace brx

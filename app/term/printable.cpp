@@ -1,6 +1,6 @@
-#include "cli/printable.h"
+#include "app/term/printable.h"
 
-namespace brx::cli {
+namespace brx {
 namespace {
 
 // Length of the valid UTF-8 sequence starting at text[i], or 0 when the bytes there are not one
@@ -66,4 +66,4 @@ std::string PrintableText(std::string_view text) {
     return Escape(text, true);
 }
 
-}  // namespace brx::cli
+}  // namespace brx

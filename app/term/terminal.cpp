@@ -1,18 +1,19 @@
-#include "cli/terminal.h"
+#include "app/term/terminal.h"
 
 #include <fcntl.h>
 #include <signal.h>
 #include <termios.h>
 #include <unistd.h>
 
+#include <cctype>
 #include <cerrno>
 #include <chrono>
 #include <csignal>
 #include <cstdio>
 
-#include "cli/printable.h"
+#include "app/term/printable.h"
 
-namespace brx::cli {
+namespace brx {
 namespace {
 
 // Restores the terminal when an interrupt arrives while echo is off, then lets the signal do
@@ -136,25 +137,36 @@ void TTerminalPrompter::ClearProgress() {
     if (progress_) progress_->Clear();
 }
 
+// The letters of the overwrite window's buttons.
+constexpr struct {
+    char Letter;
+    const char* Word;
+    TOverwriteAnswer Answer;
+} kOverwriteKeys[] = {
+    {'y', "yes", TOverwriteAnswer::Yes},       {'a', "", TOverwriteAnswer::YesToAll},
+    {'r', "rename", TOverwriteAnswer::Rename}, {'n', "no", TOverwriteAnswer::No},
+    {'l', "", TOverwriteAnswer::NoToAll},      {'m', "", TOverwriteAnswer::RenameToAll},
+};
+
 TOverwriteAnswer TTerminalPrompter::AskOverwrite(const TOverwriteQuestion& Question) {
     if (!terminal_) return TOverwriteAnswer::No;
     ClearProgress();
     for (;;) {
         auto answer = terminal_->Ask("Replace " + Printable(Question.TargetPath) +
-                                     "? [y]es, [n]o, [A]ll, [N]one, [r]ename, [R]ename all: ");
+                                     "? Yes (Y), Yes to all (A), Rename (R), No (N), No to all "
+                                     "(L), Rename to all (M): ");
         if (!answer) return TOverwriteAnswer::No;
-        if (*answer == "y" || *answer == "yes") return TOverwriteAnswer::Yes;
-        if (*answer == "A") return TOverwriteAnswer::YesToAll;
-        if (*answer == "n" || *answer == "no") return TOverwriteAnswer::No;
-        if (*answer == "N") return TOverwriteAnswer::NoToAll;
-        if (*answer == "r" || *answer == "rename") return TOverwriteAnswer::Rename;
-        if (*answer == "R") return TOverwriteAnswer::RenameToAll;
+        std::string lower;
+        for (char c : *answer) lower += char(std::tolower(static_cast<unsigned char>(c)));
+        for (const auto& key : kOverwriteKeys)
+            if (lower == std::string(1, key.Letter) || (*key.Word && lower == key.Word))
+                return key.Answer;
     }
 }
 
 TPasswordReply TTerminalPrompter::AskPassword(const TPasswordQuestion& Question) {
     TPasswordReply reply;
-    if (!terminal_ || !AskPasswords) return reply;
+    if (!terminal_) return reply;
     ClearProgress();
     std::string prompt = "Password for " + Printable(Question.EntryName);
     if (Question.PreviousWrong) prompt += " (the last one was wrong)";
@@ -179,27 +191,70 @@ TVolumeReply TTerminalPrompter::AskVolume(const TVolumeQuestion& Question) {
     return reply;
 }
 
-void TTerminalPrompter::Notify(const TNotice& Notice) {
+void TTerminalPrompter::Say(const std::string& line) {
     ClearProgress();
+    std::fprintf(stderr, "%s: %s\n", program_.c_str(), Printable(line).c_str());
+}
+
+void TTerminalPrompter::Notify(const TNotice& Notice) {
     switch (Notice.Message) {
         case TEngineMessage::UnsupportedMethod: {
             std::string method = std::to_string(Notice.Method);
             if (!Notice.MethodName.empty()) method += " (" + Notice.MethodName + ")";
-            std::fprintf(stderr, "brx: %s: compression method %s is not supported\n",
-                         Printable(Notice.EntryName).c_str(), method.c_str());
+            Say(Notice.EntryName + ": compression method " + method + " is not supported");
             return;
         }
         case TEngineMessage::ConfigFileNotCreated:
-            std::fprintf(stderr, "brx: cannot create the directory copy %s\n",
-                         Printable(Notice.Path).c_str());
+            Say("cannot create the directory copy " + Notice.Path);
             return;
         case TEngineMessage::ConfigFileNotSaved:
-            std::fprintf(stderr, "brx: cannot write the directory copy %s\n",
-                         Printable(Notice.Path).c_str());
+            Say("cannot write the directory copy " + Notice.Path);
             return;
         default:
             return;
     }
 }
 
-}  // namespace brx::cli
+bool TTerminalPrompter::AskYesNo(const TJobNotice& Question) {
+    if (!terminal_ || Question.Message != TJobMessage::ConfirmDeleteSource) return false;
+    ClearProgress();
+    auto answer = terminal_->Ask("Delete " + Printable(Question.Subject) + "? [y/N] ");
+    return answer && (*answer == "y" || *answer == "Y" || *answer == "yes");
+}
+
+void TTerminalPrompter::ShowInformation(const TJobNotice& Notice) {
+    // A refused password is reported with its entry as skipped; nothing to add here.
+    (void)Notice;
+}
+
+void TTerminalPrompter::ShowError(const TJobNotice& Notice) {
+    switch (Notice.Message) {
+        case TJobMessage::FailedItems: {
+            size_t start = 0;
+            while (start <= Notice.Detail.size()) {
+                size_t end = Notice.Detail.find('\n', start);
+                if (end == std::string::npos) end = Notice.Detail.size();
+                Say(Notice.Detail.substr(start, end - start));
+                start = end + 1;
+            }
+            return;
+        }
+        case TJobMessage::ItemFailed:
+            Say(Notice.Subject + ": " + Notice.Detail);
+            return;
+        default:  // an unreadable archive is among the failed items at the end
+            return;
+    }
+}
+
+void TTerminalProgress::EntryStarted(const std::string& EntryName, const std::string&) {
+    entry_ = EntryName;
+    line_.Show(0, entry_);
+}
+
+void TTerminalProgress::BytesDone(const TByteProgress& Progress) {
+    int percent = Progress.Total > 0 ? int(Progress.Done * 100 / Progress.Total) : 100;
+    line_.Show(percent, entry_);
+}
+
+}  // namespace brx

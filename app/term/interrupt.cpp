@@ -1,8 +1,8 @@
-#include "cli/interrupt.h"
+#include "app/term/interrupt.h"
 
 #include <signal.h>
 
-namespace brx::cli {
+namespace brx {
 namespace {
 
 TCancelToken gToken;
@@ -41,4 +41,4 @@ bool TInterruptGuard::Interrupted() const {
     return gToken.Cancelled();
 }
 
-}  // namespace brx::cli
+}  // namespace brx

@@ -1,0 +1,224 @@
+#include "app/jobs/extract_job.h"
+
+#include <exception>
+
+#include "app/fileutil/files.h"
+#include "app/fileutil/paths.h"
+#include "app/fileutil/search_files.h"
+#include "app/jobs/extract_mode.h"
+#include "app/settings/target_folder.h"
+
+namespace brx {
+
+namespace {
+
+std::string Trim(const std::string& text) {
+    size_t first = text.find_first_not_of(" \t");
+    if (first == std::string::npos) return {};
+    return text.substr(first, text.find_last_not_of(" \t") - first + 1);
+}
+
+std::string JoinLines(const std::vector<std::string>& lines) {
+    std::string text;
+    for (const std::string& line : lines) text += (text.empty() ? "" : "\n") + line;
+    return text;
+}
+
+}  // namespace
+
+int JobExitStatus(const TJobTotals& totals) {
+    if (totals.Cancelled) return 130;
+    return totals.Skipped > 0 || !totals.Failures.empty() ? 1 : 0;
+}
+
+TExtractionJob::TExtractionJob(TDecompressSettings& settings, const TJobServices& services)
+    : settings_(settings), services_(services), progress_(services.Progress) {}
+
+void TExtractionJob::BeginJob(TJobKind kind) {
+    if (services_.Cancel) services_.Cancel->Reset();
+    totals_ = {};
+    archiveIndex_ = archiveCount_ = 0;
+    progress_.JobStarted(kind);
+    progress_.StageChanged(TJobStage::Preparing);
+}
+
+TJobTotals TExtractionJob::EndJob() {
+    if (Stopped()) totals_.Cancelled = true;
+    if (!totals_.Failures.empty() && services_.Prompter)
+        services_.Prompter->ShowError({TJobMessage::FailedItems, {}, JoinLines(totals_.Failures)});
+    progress_.JobFinished();
+    return totals_;
+}
+
+bool TExtractionJob::Stopped() const {
+    return totals_.Cancelled || (services_.Cancel && services_.Cancel->Cancelled());
+}
+
+void TExtractionJob::Failed(const std::string& item, const std::string& why) {
+    totals_.Failures.push_back(item + ": " + why);
+    TFileErrorLog userLog;
+    (services_.ErrorLog ? *services_.ErrorLog : userLog).Append(item + "  " + why);
+}
+
+template <typename F>
+void TExtractionJob::Guarded(const std::string& item, F&& work) {
+    try {
+        work();
+    } catch (const EUserCanceled& e) {
+        // Also a Cancel answered to a question: nothing further is touched.
+        totals_.Cancelled = true;
+        totals_.CancelReason = e.what();
+        if (services_.Cancel) services_.Cancel->Cancel();
+        progress_.StageChanged(TJobStage::Cancelling);
+    } catch (const std::exception& e) {
+        Failed(item, e.what());
+    } catch (...) {
+        Failed(item, "unexpected error");
+    }
+}
+
+std::string TExtractionJob::BaseTargetPath(const std::string& archive) const {
+    std::string target;
+    try {
+        std::string root = ComputeRootDir(settings_.FirstItem, settings_.SourceListOption, true);
+        std::string targetPath = Trim(settings_.TargetPath);
+        TTargetFolderRequest request;
+        request.RootDir = root;
+        request.TargetPath = targetPath;
+        request.Item = archive;
+        request.Option = settings_.TargetOption;
+        request.MakeDirByFileName = settings_.MakeDirByFileName;
+        request.ForceDirectories = true;
+        request.WithTrailingDelimiter = true;
+        target = ComputeTargetFolder(request);
+    } catch (const std::exception&) {
+        return AddTrailingDelimiter(settings_.TargetPath);
+    }
+    if (Trim(target).empty()) return AddTrailingDelimiter(FolderOf(archive));
+    return target;
+}
+
+void TExtractionJob::RunOne(const TArchiveOptions& options) {
+    if (Stopped()) return;
+    progress_.ArchiveStarted(options.Archive, ++archiveIndex_, archiveCount_);
+    progress_.StageChanged(TJobStage::Working);
+    TArchiveRun run(settings_, services_, progress_);
+    run.OnEntryReport = OnEntryReport;
+    TArchiveOutcome outcome = run.Run(options);
+    ++totals_.Archives;
+    totals_.Extracted += outcome.Done;
+    totals_.Skipped += outcome.Skipped;
+    if (OnArchiveDone) OnArchiveDone(options.Archive, outcome);
+    if (outcome.Status == TArchiveStatus::NotAnArchive)
+        Failed(options.Archive, "not a readable ZIP archive: " + outcome.StatusMessage);
+    else if (outcome.Status == TArchiveStatus::Damaged)
+        Failed(options.Archive, "the archive is damaged: " + outcome.StatusMessage);
+    if (!options.TestOnly && settings_.DeleteSourceFileWhenDone && outcome.Complete() && !Stopped())
+        DeleteFileForced(options.Archive);
+}
+
+void TExtractionJob::ExtractOne(const std::string& archive, const std::vector<std::string>* names) {
+    if (!HasZipExtension(archive) || Stopped()) return;  // not ours to open, or too late
+    TArchiveOptions options;
+    options.Archive = archive;
+    options.DestDir = RemoveTrailingDelimiter(BaseTargetPath(archive));
+    options.Patterns = names ? *names : ExtractionPatterns(settings_.ExtractFileTypeList);
+    options.RecreateDirs = settings_.RecreateDirsWhenExtract;
+    options.IgnoreError = settings_.IgnoreError;
+    RunOne(options);
+}
+
+void TExtractionJob::ExtractFolder(const std::string& folder, bool includeSubfolders) {
+    bool stop = false;
+    std::vector<std::string> archives;
+    auto pump = [this, &stop] {
+        ProcessMessages();
+        stop = Stopped();
+    };
+    SearchFiles(stop, archives, folder, "*.zip", includeSubfolders, pump, skFiles, false, 0);
+    for (const std::string& archive : archives) {
+        if (Stopped()) return;
+        Guarded(archive, [&] { ExtractOne(archive, nullptr); });
+        ProcessMessages();
+    }
+}
+
+void TExtractionJob::ExtractItem(const std::string& item) {
+    if (IsFolder(item))
+        ExtractFolder(item, settings_.IncludeAllSubFolders);
+    else
+        ExtractOne(item, nullptr);
+}
+
+TJobTotals TExtractionJob::ExtractItems(const std::vector<std::string>& items) {
+    BeginJob(TJobKind::Extract);
+    bool allFiles =
+        std::none_of(items.begin(), items.end(), [](const std::string& i) { return IsFolder(i); });
+    archiveCount_ = allFiles ? int(items.size()) : 0;
+    for (const std::string& item : items) {
+        if (Stopped()) break;
+        Guarded(item, [&] { ExtractItem(item); });
+        ProcessMessages();
+    }
+    return EndJob();
+}
+
+TJobTotals TExtractionJob::ExtractArchive(const std::string& archive) {
+    BeginJob(TJobKind::Extract);
+    archiveCount_ = 1;
+    Guarded(archive, [&] { ExtractOne(archive, nullptr); });
+    return EndJob();
+}
+
+TJobTotals TExtractionJob::ExtractEntries(const std::string& archive,
+                                          const std::vector<std::string>& names) {
+    // The names go to the engine one by one, so a name with "," or ";" stays whole.
+    BeginJob(TJobKind::Extract);
+    archiveCount_ = 1;
+    Guarded(archive, [&] { ExtractOne(archive, &names); });
+    return EndJob();
+}
+
+TJobTotals TExtractionJob::RunArchive(const TArchiveOptions& options) {
+    BeginJob(options.TestOnly ? TJobKind::Test : TJobKind::Extract);
+    archiveCount_ = 1;
+    Guarded(options.Archive, [&] { RunOne(options); });
+    return EndJob();
+}
+
+void TExtractionJob::FillRootTarget(const std::vector<std::string>& items) {
+    if (!Trim(settings_.TargetPath).empty() ||
+        settings_.TargetOption != TTargetOption::RootFolder || items.empty())
+        return;
+    const std::string& first = items.front();
+    if (items.size() > 1)
+        settings_.TargetPath = IsFolder(first) ? ParentFolder(first, true) : FolderOf(first);
+    else if (IsFolder(first))
+        settings_.TargetPath = first;
+}
+
+TJobTotals TExtractionJob::RunCommandLineExtraction(int mode, bool askFirst,
+                                                    const std::vector<std::string>& items) {
+    ApplyExtractionMode(mode, settings_);
+    if (items.size() == 1)
+        settings_.SourceListOption =
+            IsFolder(items[0]) ? TSourceListOption::Folder : TSourceListOption::File;
+    if (askFirst) {
+        TExtractAskRequest request;
+        request.SingleArchive = items.size() == 1 && !IsFolder(items[0]);
+        if (request.SingleArchive) {
+            request.Archive = items[0];
+            request.ProposedTarget = FolderOf(items[0]);
+        }
+        if (!OnAskFirst || !OnAskFirst(request)) {
+            TJobTotals none;
+            none.Cancelled = true;
+            return none;
+        }
+    }
+    settings_.FirstItem = items.empty() ? std::string() : items.front();
+    FillRootTarget(items);
+    return ExtractItems(items);
+}
+
+}  // namespace brx

@@ -1,0 +1,18 @@
+#pragma once
+
+// Opening a file or folder with the desktop's program for it. The windows use the desktop
+// services, the terminal xdg-open; tests record the calls.
+
+#include <string>
+
+namespace brx {
+
+class TJobShell {
+  public:
+    virtual ~TJobShell() = default;
+    // False when nothing could be started.
+    virtual bool OpenFile(const std::string& Path) = 0;
+    virtual bool OpenFolder(const std::string& Folder) = 0;
+};
+
+}  // namespace brx

@@ -1,0 +1,175 @@
+#include "app/viewer/text_lines.h"
+
+#include <algorithm>
+
+#include "engine/common/errors.h"
+
+namespace brx {
+namespace {
+
+bool IsContinuation(char c) {
+    return (static_cast<unsigned char>(c) & 0xC0) == 0x80;
+}
+
+}  // namespace
+
+int64_t CharCount(std::string_view text) {
+    int64_t count = 0;
+    for (char c : text) count += IsContinuation(c) ? 0 : 1;
+    return count;
+}
+
+size_t ByteOfColumn(std::string_view text, int64_t column) {
+    size_t i = 0;
+    for (int64_t seen = 0; i < text.size() && seen < column; ++seen) {
+        ++i;
+        while (i < text.size() && IsContinuation(text[i])) ++i;
+    }
+    return i;
+}
+
+const std::string& TLines::Get(int64_t i) const {
+    CheckIndex(i, "TLines.Get() - index out of bounds.");
+    return text_[size_t(i)];
+}
+
+void TLines::Add(std::string line) {
+    Insert(Count(), std::move(line));
+}
+
+void TLines::Insert(int64_t i, std::string line) {
+    if (i < 0 || i > Count()) throw EListError("TLines.Insert() - index out of bounds.");
+    TLineObj object;
+    object.Length = CharCount(line);
+    object.Offset =
+        i == 0 ? 0 : objects_[size_t(i - 1)].Offset + objects_[size_t(i - 1)].Length + 2;
+    object.Modified = true;
+    object.Color = NewLineColor;
+    text_.insert(text_.begin() + i, std::move(line));
+    objects_.insert(objects_.begin() + i, object);
+    ShiftFollowing(i + 1, object.Length + 2);
+    Raise(object.Length);
+    Changed();
+}
+
+void TLines::Put(int64_t i, std::string line) {
+    CheckIndex(i, "TLines.Put() - index out of bounds.");
+    TLineObj& object = objects_[size_t(i)];
+    int64_t length = CharCount(line);
+    int64_t delta = length - object.Length;
+    object.Length = length;
+    object.Modified = true;
+    text_[size_t(i)] = std::move(line);
+    ShiftFollowing(i + 1, delta);
+    Raise(length);
+    Changed();
+}
+
+void TLines::Delete(int64_t i) {
+    CheckIndex(i, "TLines.Delete() - index out of bounds.");
+    int64_t removed = objects_[size_t(i)].Length + 2;
+    text_.erase(text_.begin() + i);
+    objects_.erase(objects_.begin() + i);
+    ShiftFollowing(i, -removed);
+    Changed();
+}
+
+void TLines::Clear() {
+    text_.clear();
+    objects_.clear();
+    longest_ = kClearedLongestLine;
+    Changed();
+}
+
+void TLines::Assign(const TLines& other) {
+    if (this == &other) return;
+    text_ = other.text_;
+    objects_ = other.objects_;
+    longest_ = other.longest_;
+    for (TLineObj& object : objects_) object.Modified = false;
+    Changed();
+}
+
+void TLines::SetText(std::string_view text) {
+    BeginUpdate();
+    Clear();
+    size_t start = 0;
+    while (start < text.size()) {
+        size_t end = text.find_first_of("\r\n", start);
+        if (end == std::string_view::npos) {
+            Add(std::string(text.substr(start)));
+            break;
+        }
+        Add(std::string(text.substr(start, end - start)));
+        start = end + (text[end] == '\r' && end + 1 < text.size() && text[end + 1] == '\n' ? 2 : 1);
+    }
+    EndUpdate();
+}
+
+std::string TLines::Text() const {
+    std::string out;
+    for (size_t i = 0; i < text_.size(); ++i) {
+        if (i > 0) out += "\r\n";
+        out += text_[i];
+    }
+    return out;
+}
+
+void TLines::AddObject(const std::string&, void*) {
+    throw EListError("TLines.AddObject - invalid method");
+}
+
+void TLines::InsertObject(int64_t, const std::string&, void*) {
+    throw EListError("TLines.InsertObject - invalid method");
+}
+
+const TLineObj& TLines::GetLineObj(int64_t i) const {
+    CheckIndex(i, "TLines.GetLineObj() - index out of bounds.");
+    return objects_[size_t(i)];
+}
+
+TLineObj& TLines::GetLineObj(int64_t i) {
+    CheckIndex(i, "TLines.GetLineObj() - index out of bounds.");
+    return objects_[size_t(i)];
+}
+
+int64_t TLines::EndOffset() const {
+    if (objects_.empty()) return 0;
+    return objects_.back().Offset + objects_.back().Length;
+}
+
+int64_t TLines::LineAtOffset(int64_t offset) const {
+    auto after =
+        std::upper_bound(objects_.begin(), objects_.end(), offset,
+                         [](int64_t value, const TLineObj& o) { return value < o.Offset; });
+    return std::max<int64_t>(0, int64_t(after - objects_.begin()) - 1);
+}
+
+void TLines::EndUpdate() {
+    if (updating_ > 0 && --updating_ == 0 && changedDuringUpdate_) {
+        changedDuringUpdate_ = false;
+        if (OnChange) OnChange();
+    }
+}
+
+void TLines::CheckIndex(int64_t i, const char* what) const {
+    if (i < 0 || i >= Count()) throw EListError(what);
+}
+
+void TLines::ShiftFollowing(int64_t from, int64_t delta) {
+    if (delta == 0) return;
+    for (size_t k = size_t(from); k < objects_.size(); ++k) objects_[k].Offset += delta;
+}
+
+void TLines::Changed() {
+    if (updating_ > 0)
+        changedDuringUpdate_ = true;
+    else if (OnChange)
+        OnChange();
+}
+
+void TLines::Raise(int64_t length) {
+    longest_ = std::max(longest_, length);
+}
+
+}  // namespace brx

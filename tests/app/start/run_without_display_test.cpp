@@ -1,0 +1,161 @@
+// brindlex without a display, run in this process: the batch extraction gives the trees unzip
+// gives, modes with a window refuse with 2, help and version end with 0.
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <stdlib.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <csignal>
+#include <filesystem>
+
+#include "app/start/program_start.h"
+#include "tests/app/jobs/job_fakes.h"
+#include "tests/app/settings/temp_home.h"
+
+namespace brx {
+namespace {
+
+namespace fs = std::filesystem;
+
+class NoDisplay : public ::testing::Test {
+  protected:
+    NoDisplay() {
+        ::unsetenv("DISPLAY");
+        ::unsetenv("WAYLAND_DISPLAY");
+        // No terminal to ask, as in a script.
+        savedStdin_ = ::dup(STDIN_FILENO);
+        int null = ::open("/dev/null", O_RDONLY);
+        ::dup2(null, STDIN_FILENO);
+        ::close(null);
+    }
+    ~NoDisplay() override {
+        ::dup2(savedStdin_, STDIN_FILENO);
+        ::close(savedStdin_);
+    }
+    int Run(std::vector<std::string> args) {
+        args.insert(args.begin(), "brindlex");
+        std::vector<char*> argv;
+        for (std::string& a : args) argv.push_back(a.data());
+        argv.push_back(nullptr);
+        return RunWithoutDisplay(int(args.size()), argv.data());
+    }
+    fs::path Dir() const { return scratch_.Path(); }
+
+    test::TempHome home_;
+    test::TestPathDir scratch_;
+    int savedStdin_ = -1;
+};
+
+TEST_F(NoDisplay, ExtractToFoldersGivesTheTreesOfUnzip) {
+    test::MakeZip(Dir() / "a.zip", {{"docs/", ""}, {"docs/one.txt", "1"}, {"README", "read me"}});
+    test::MakeZip(Dir() / "b.zip", {{"x/y/z.bin", std::string(70000, 'z')}, {"b.txt", "b"}});
+    fs::create_directories(Dir() / "ref");
+    for (const char* name : {"a", "b"})
+        ASSERT_EQ(test::RunArgs({"unzip", "-q", (Dir() / (std::string(name) + ".zip")).string(),
+                                 "-d", (Dir() / "ref" / name).string()}),
+                  0);
+    // Named as a user in that folder names them.
+    fs::path before = fs::current_path();
+    fs::current_path(Dir());
+    int status = Run({"--extract-to-folders", "--", "a.zip", "b.zip"});
+    fs::current_path(before);
+    EXPECT_EQ(status, 0);
+    for (const char* name : {"a", "b"}) {
+        EXPECT_EQ(test::Tree(Dir() / name), test::Tree(Dir() / "ref" / name)) << name;
+        EXPECT_EQ(
+            test::RunArgs({"diff", "-r", (Dir() / name).string(), (Dir() / "ref" / name).string()}),
+            0);
+    }
+}
+
+TEST_F(NoDisplay, ExistingFilesAreKeptWithoutATerminalAndTheRunSaysSo) {
+    test::MakeZip(Dir() / "a.zip", {{"a.txt", "new"}});
+    std::ofstream(Dir() / "a.txt") << "old";
+    ::testing::internal::CaptureStderr();
+    int status = Run({"--extract-here", "--", (Dir() / "a.zip").string()});
+    std::string err = ::testing::internal::GetCapturedStderr();
+    EXPECT_EQ(status, 1);
+    EXPECT_EQ(test::Slurp(Dir() / "a.txt"), "old");
+    EXPECT_NE(err.find("a.txt: skipped: the target exists"), std::string::npos) << err;
+}
+
+TEST_F(NoDisplay, WindowModesRefuseAndSimpleOnesEnd) {
+    test::MakeZip(Dir() / "a.zip", {{"a.txt", "a"}});
+    std::string zip = (Dir() / "a.zip").string();
+    struct {
+        std::vector<std::string> Args;
+        int Status;
+    } cases[] = {
+        {{"--extract-ask", "--", zip}, 2},
+        {{"--about"}, 2},
+        {{"--zip-ask", "--", zip}, 2},
+        {{}, 2},
+        {{"--extract-here"}, 2},
+        {{"--nothing", "--", zip}, 0},
+        {{"--help"}, 0},
+        {{"--version"}, 0},
+        {{"--", zip}, 0},
+    };
+    for (const auto& c : cases) {
+        ::testing::internal::CaptureStdout();
+        ::testing::internal::CaptureStderr();
+        int status = Run(c.Args);
+        ::testing::internal::GetCapturedStdout();
+        ::testing::internal::GetCapturedStderr();
+        EXPECT_EQ(status, c.Status) << (c.Args.empty() ? "" : c.Args[0]);
+    }
+    EXPECT_FALSE(fs::exists(Dir() / "a.txt"));  // none of them extracted
+}
+
+TEST_F(NoDisplay, AMissingArchiveFailsTheRunAndTheOthersAreExtracted) {
+    test::MakeZip(Dir() / "b.zip", {{"b.txt", "b"}});
+    ::testing::internal::CaptureStderr();
+    int status =
+        Run({"--extract-here", "--", (Dir() / "missing.zip").string(), (Dir() / "b.zip").string()});
+    std::string err = ::testing::internal::GetCapturedStderr();
+    EXPECT_EQ(status, 1);
+    EXPECT_EQ(test::Slurp(Dir() / "b.txt"), "b");
+    EXPECT_NE(err.find("brindlex: " + (Dir() / "missing.zip").string() + ": "), std::string::npos)
+        << err;
+}
+
+// Ctrl-C while the first of four archives is extracted: exit status 130, the archives not yet
+// reached untouched, every file written complete, nothing else left.
+TEST_F(NoDisplay, CtrlCCancelsWith130) {
+    constexpr size_t kSize = 32 << 20;
+    for (const char* name : {"a", "b", "c", "d"}) {
+        fs::path src = Dir() / (std::string(name) + "-src");
+        fs::create_directories(src);
+        std::ofstream(src / "zeros.bin", std::ios::binary) << std::string(kSize, '\0');
+        std::ofstream(src / "small.txt") << name;
+        test::ZipFolder(Dir() / (std::string(name) + ".zip"), src);
+    }
+    std::vector<std::string> args = {"--extract-to-folders", "--"};
+    for (const char* name : {"a", "b", "c", "d"})
+        args.push_back((Dir() / (std::string(name) + ".zip")).string());
+    pid_t child = ::fork();
+    if (child == 0) {
+        ::testing::internal::CaptureStderr();  // keep the child's messages out of the log
+        ::_exit(Run(args));
+    }
+    // As soon as the first target folder exists, the user presses Ctrl-C.
+    for (int i = 0; i < 20000 && !fs::exists(Dir() / "a"); ++i) ::usleep(100);
+    ::kill(child, SIGINT);
+    int status = 0;
+    ::waitpid(child, &status, 0);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 130);
+    EXPECT_FALSE(fs::exists(Dir() / "c"));
+    EXPECT_FALSE(fs::exists(Dir() / "d"));
+    for (const std::string& file : test::Tree(Dir())) {
+        if (file.ends_with(".zip")) continue;
+        EXPECT_TRUE(file.ends_with("zeros.bin") || file.ends_with("small.txt")) << file;
+        if (file.ends_with("zeros.bin")) {
+            EXPECT_EQ(fs::file_size(Dir() / file), kSize) << file;
+        }
+    }
+}
+
+}  // namespace
+}  // namespace brx

@@ -1,0 +1,31 @@
+#pragma once
+
+#include <stdlib.h>
+
+#include <string>
+
+#include "app/lang/lang.h"
+#include "app/lang/lang_folder.h"
+#include "tests/platform/test_dir.h"
+
+namespace brx::test {
+
+// A private home for a widget test: its own XDG folders (so the profile file is the test's) and
+// the shipped language files of the source tree.
+class UiTestHome {
+  public:
+    UiTestHome() {
+        ::setenv("HOME", (dir_.path() + "/home").c_str(), 1);
+        ::setenv("XDG_CONFIG_HOME", (dir_.path() + "/config").c_str(), 1);
+        ::setenv("XDG_DATA_HOME", (dir_.path() + "/data").c_str(), 1);
+        SetLanguagesFolder(ShippedLanguages());
+        SetCurrentLanguage("English");
+    }
+    static std::string ShippedLanguages() { return BRX_SOURCE_DIR "/data/Languages"; }
+    const std::string& root() const { return dir_.path(); }
+
+  private:
+    TestDir dir_;
+};
+
+}  // namespace brx::test

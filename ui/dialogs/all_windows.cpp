@@ -1,0 +1,36 @@
+#include "ui/dialogs/all_windows.h"
+
+#include "ui/dialogs/about_dlg.h"
+#include "ui/dialogs/batch_extract_to_dlg.h"
+#include "ui/dialogs/comment_dlg.h"
+#include "ui/dialogs/decompress_dlg.h"
+#include "ui/dialogs/delete_confirm_dlg.h"
+#include "ui/dialogs/overwrite_dlg.h"
+#include "ui/dialogs/password_dlg.h"
+#include "ui/dialogs/single_extract_to_dlg.h"
+
+namespace brx {
+namespace {
+
+template <typename W>
+TWindowMaker Maker(const char* name) {
+    return {name, [] { return std::unique_ptr<QWidget>(new W); }};
+}
+
+}  // namespace
+
+const std::vector<TWindowMaker>& AllWindows() {
+    static const std::vector<TWindowMaker> windows = {
+        Maker<TOverwriteDLG>("OverwriteDLG"),
+        Maker<TPasswordDLG>("PasswordDLG"),
+        Maker<TDeleteComfirmDlg>("DeleteComfirmDlg"),
+        Maker<TCommentDLG>("CommentDLG"),
+        Maker<TSingleExtractToDlg>("SingleExtractToDlg"),
+        Maker<TBatchExtractToDlg>("BatchExtractToDlg"),
+        Maker<TDecompressDLG>("DecompressDLG"),
+        Maker<TAboutDlg>("AboutDlg"),
+    };
+    return windows;
+}
+
+}  // namespace brx

@@ -1,0 +1,83 @@
+#include "ui/dialogs/dialog_parts.h"
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QEvent>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QStyle>
+#include <QVBoxLayout>
+
+#include "app/lang/lang.h"
+#include "app/settings/profile.h"
+#include "ui/lang/property_paths.h"
+
+namespace brx {
+
+TRadioGroup::TRadioGroup(const QString& name, const QString& caption, const QStringList& items,
+                         QWidget* parent)
+    : QGroupBox(caption, parent), buttons_(this) {
+    setObjectName(name);
+    auto* layout = new QVBoxLayout(this);
+    for (int i = 0; i < items.size(); ++i) {
+        auto* button = new QRadioButton(items[i], this);
+        buttons_.addButton(button, i);
+        layout->addWidget(button);
+    }
+    SetItemIndex(0);
+}
+
+void TRadioGroup::SetItemIndex(int index) {
+    if (QAbstractButton* button = buttons_.button(index)) button->setChecked(true);
+}
+
+QLabel* AppIconLabel(const char* name, int size, QStyle::StandardPixmap fallback) {
+    auto* label = Named<QLabel>(name);
+    QIcon icon = QApplication::windowIcon();
+    if (icon.isNull()) icon = QApplication::style()->standardIcon(fallback);
+    label->setPixmap(icon.pixmap(size, size));
+    label->setFixedSize(size, size);
+    return label;
+}
+
+void SetCodeText(QWidget* widget, const QString& text) {
+    widget->setProperty(kTextsFromCode, true);
+    if (auto* label = qobject_cast<QLabel*>(widget)) {
+        label->setTextFormat(Qt::PlainText);
+        label->setText(text);
+    } else if (auto* button = qobject_cast<QAbstractButton*>(widget)) {
+        button->setText(text);
+    } else if (auto* group = qobject_cast<QGroupBox*>(widget)) {
+        group->setTitle(text);
+    }
+}
+
+QString ProcessText(int n) {
+    return QString::fromStdString(LangText("ProcessDLG", n));
+}
+
+QString MessageText(int n) {
+    return QString::fromStdString(LangText("Message", n));
+}
+
+}  // namespace brx
+
+namespace brx {
+namespace {
+
+class THintFilter : public QObject {
+  public:
+    using QObject::QObject;
+    bool eventFilter(QObject*, QEvent* event) override { return event->type() == QEvent::ToolTip; }
+};
+
+}  // namespace
+
+void ApplyShowHint(QWidget& window) {
+    if (ReadShowHint()) return;
+    auto* filter = new THintFilter(&window);
+    window.installEventFilter(filter);
+    for (QWidget* child : window.findChildren<QWidget*>()) child->installEventFilter(filter);
+}
+
+}  // namespace brx

@@ -1,0 +1,14 @@
+#pragma once
+
+#include "app/jobs/job_shell.h"
+
+namespace brx {
+
+// Opens files and folders with the desktop's programs for them.
+class TDesktopShell : public TJobShell {
+  public:
+    bool OpenFile(const std::string& Path) override;
+    bool OpenFolder(const std::string& Folder) override;
+};
+
+}  // namespace brx

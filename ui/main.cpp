@@ -1,0 +1,17 @@
+// brindlex: the Brindlex program. What needs no window (help, version, wrong usage, and every
+// batch mode when there is no display) runs before any Qt object exists; the rest runs with the
+// windows.
+#include <QApplication>
+#include <string>
+#include <vector>
+
+#include "app/start/program_start.h"
+#include "ui/start/window_start.h"
+
+int main(int argc, char** argv) {
+    if (const auto status = brx::RunWithoutWindows(argc, argv)) return *status;
+    QApplication app(argc, argv);
+    QApplication::setApplicationName("Brindlex");
+    const std::vector<std::string> args(argv, argv + argc);
+    return brx::RunStartInWindows(brx::PlanStart(args));
+}

@@ -1,0 +1,74 @@
+#include "ui/start/window_start.h"
+
+#include <filesystem>
+
+#include "app/jobs/job_error_log.h"
+#include "app/lang/lang.h"
+#include "app/settings/job_settings.h"
+#include "ui/dialogs/about_dlg.h"
+#include "ui/dialogs/batch_extract_to_dlg.h"
+#include "ui/dialogs/decompress_dlg.h"
+#include "ui/dialogs/single_extract_to_dlg.h"
+#include "ui/jobs/desktop_shell.h"
+#include "ui/jobs/window_progress.h"
+#include "ui/jobs/window_prompter.h"
+
+namespace brx {
+namespace {
+
+// The window accepts only absolute targets; an archive named relative to the current folder
+// proposes that folder in full.
+std::string AbsoluteFolder(const std::string& folder) {
+    std::error_code ec;
+    const auto absolute = std::filesystem::absolute(folder.empty() ? "." : folder, ec);
+    return ec ? folder : absolute.lexically_normal().string();
+}
+
+}  // namespace
+
+bool AskExtractFirst(const TExtractAskRequest& request) {
+    if (request.SingleArchive) {
+        TSingleExtractToDlg window;
+        window.PrepareForCommandLine(CommandLineRun, AbsoluteFolder(request.ProposedTarget));
+        return window.exec() == QDialog::Accepted;
+    }
+    TBatchExtractToDlg window;
+    window.Prepare(CommandLineRun);
+    return window.exec() == QDialog::Accepted;
+}
+
+int RunExtractionInWindows(const TStartPlan& plan) {
+    TDecompressDLG progress;
+    TCancelToken cancel;
+    TWindowProgressSink sink(progress, cancel);
+    TWindowPrompter prompter(&progress);
+    TDesktopShell shell;
+    TFileErrorLog errorLog;
+    TEventPump pump;
+    TJobServices services;
+    services.Progress = &sink;
+    services.Prompter = &prompter;
+    services.Shell = &shell;
+    services.ErrorLog = &errorLog;
+    services.Cancel = &cancel;
+    return RunCommandLineExtraction(plan, services, AskExtractFirst, {});
+}
+
+int RunStartInWindows(const TStartPlan& plan) {
+    DecideCurrentLanguage(SystemLocaleName());
+    switch (plan.Kind) {
+        case TStartKind::About: {
+            TAboutDlg about;
+            about.exec();
+            return kExitDone;
+        }
+        case TStartKind::Extraction:
+            return RunExtractionInWindows(plan);
+        default:
+            // The compression modes and the main window are not there yet.
+            PrintUsage(stderr);
+            return kExitUsage;
+    }
+}
+
+}  // namespace brx
