@@ -1,7 +1,7 @@
 #pragma once
 
-// Shared by the ZIP64 tests: the engine's view of an archive checked field by field against
-// Python's zipfile, and a tree of files compared after extraction.
+// Shared by the ZIP64 tests: archives made by Python's zipfile, the engine's view of an archive
+// checked field by field against Python's, and the engine's test and extraction of it.
 
 #include <gtest/gtest.h>
 
@@ -11,6 +11,23 @@
 #include "tests/engine/compress/test_util.h"
 
 namespace brx::test {
+
+// Writes an archive with Python's zipfile: force_zip64 gives every entry a ZIP64 local header;
+// more than 65,535 entries give the ZIP64 end record.
+inline void MakePython(const std::string& archive, bool forceZip64, int entries) {
+    std::string script =
+        "import sys, zipfile\n"
+        "with zipfile.ZipFile(sys.argv[1], 'w') as z:\n"
+        "    for i in range(int(sys.argv[3])):\n"
+        "        m = zipfile.ZIP_DEFLATED if i % 2 else zipfile.ZIP_STORED\n"
+        "        info = zipfile.ZipInfo('d%d/f%d.txt' % (i % 7, i), (2021, 3, 4, 5, 6, 8))\n"
+        "        info.compress_type = m\n"
+        "        with z.open(info, 'w', force_zip64=sys.argv[2] == '1') as f:\n"
+        "            f.write((('entry %d ' % i) * (1 + i % 50)).encode())\n";
+    ToolResult r = Shell("python3 -c " + Quote(script) + " " + Quote(archive) + " " +
+                         (forceZip64 ? "1" : "0") + " " + std::to_string(entries));
+    ASSERT_EQ(r.status, 0) << r.output;
+}
 
 // Lists the archive with the engine and with Python's zipfile: the same entries, in the same
 // order, with the same name, flags, method, CRC, sizes and local header offset; Python's
