@@ -1,5 +1,6 @@
 // Reading an archive's directory: the end record, the central records (from one file, a split
 // set or a ".zfc" file), volume switching, and the fall-back to a local-header scan.
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <filesystem>
@@ -272,9 +273,11 @@ void TqvDeCompress::MarkDamaged(const std::string& Why) {
 // found). Returns false when nothing readable is left; the caller then resets.
 bool TqvDeCompress::ReadCentralRecords(TStream*& stream, bool useZfc) {
     for (;;) {
-        int64_t total = RebuiltFromLocal ? Entries->Count() : EndCentral.TotalEntries;
+        const int64_t total = RebuiltFromLocal
+                                  ? Entries->Count()
+                                  : int64_t(std::min<uint64_t>(EndCentral.TotalEntries, INT64_MAX));
         std::vector<std::unique_ptr<TZipHeaderInfo>> records;
-        records.reserve(size_t(std::min<int64_t>(total, 0xFFFF)));
+        records.reserve(size_t(std::clamp<int64_t>(total, 0, 0xFFFF)));  // counts may lie
         TZipHeaderInfo* previous = nullptr;
         bool unreadable = false;
         int64_t bytes = 0;  // taken by the records read

@@ -8,6 +8,13 @@
 
 namespace brx {
 
+namespace {
+
+// No file is that large; the limit keeps sums of sizes and offsets from overflowing.
+constexpr uint64_t kLargestValue = uint64_t(1) << 62;
+
+}  // namespace
+
 std::optional<std::span<const uint8_t>> FindExtraField(std::span<const uint8_t> extra,
                                                        uint16_t id) {
     size_t pos = 0;
@@ -53,7 +60,7 @@ bool ApplyZip64Field(TZipHeaderInfo& rec, std::span<const uint8_t> extra, bool c
         uint64_t v = LoadLE64(data.data() + at);
         at += 8;
         if (!saturated) return true;
-        if (v > uint64_t(INT64_MAX)) return false;
+        if (v > kLargestValue) return false;
         value = int64_t(v);
         return true;
     };
@@ -152,7 +159,7 @@ TEndCentral::TZip64 TEndCentral::ReadZip64(TStream& Stream) {
     // The record lies where the locator says, or, in an archive with bytes put in front of it
     // (offsets not adjusted), right in front of the locator.
     uint8_t z[kZip64EndFixedSize];
-    int64_t at = int64_t(std::min<uint64_t>(LoadLE64(l + 8), uint64_t(INT64_MAX)));
+    int64_t at = int64_t(std::min<uint64_t>(LoadLE64(l + 8), kLargestValue));
     auto recordAt = [&](int64_t pos) {
         return pos + kZip64EndFixedSize <= locatorAt && ReadAt(Stream, pos, z, sizeof z) &&
                LoadLE32(z) == kZip64EndSignature;
@@ -162,7 +169,7 @@ TEndCentral::TZip64 TEndCentral::ReadZip64(TStream& Stream) {
         if (!recordAt(at)) return TZip64::Damaged;
     }
     const uint64_t size = LoadLE64(z + 40), offset = LoadLE64(z + 48);
-    if (size > uint64_t(INT64_MAX) || offset > uint64_t(INT64_MAX)) return TZip64::Damaged;
+    if (size > kLargestValue || offset > kLargestValue) return TZip64::Damaged;
     DiskNumber = Disk16(LoadLE32(z + 16));
     CentralDirDisk = Disk16(LoadLE32(z + 20));
     EntriesOnDisk = LoadLE64(z + 24);
