@@ -21,6 +21,8 @@
 #include "ui/dialogs/single_extract_to_dlg.h"
 #include "ui/lang/property_paths.h"
 #include "ui/lang/stored_paths.h"
+#include "ui/viewer/fast_file_edit.h"
+#include "ui/viewer/text_viewer_dlg.h"
 
 namespace {
 
@@ -36,6 +38,15 @@ void FillSample(QWidget& window) {
         comment->SetComment("Release files of the spring build.\nMade by the build server.");
     if (auto* single = dynamic_cast<TSingleExtractToDlg*>(&window))
         single->PrepareForCommandLine(true, "/home/user/Downloads");
+    if (auto* viewer = dynamic_cast<TTextViewerDLG*>(&window)) {
+        viewer->SetAppCation("/tmp/view/release-notes.txt");
+        viewer->FastFileEdit1->Lines().SetText(
+            "Release notes\n\tTabs keep their four cells.\n"
+            "中文文本：压缩包里的说明文件。\n繁體中文：壓縮檔裡的說明檔案。\n"
+            "Binary parts show as dots: PK..........payload..\n");
+        viewer->FastFileEdit1->Model().MoveCaret({3, 2}, true);
+        viewer->FastFileEdit1->Model().MoveCaret({6, 3}, false);
+    }
     if (auto* progress = dynamic_cast<TDecompressDLG*>(&window))
         progress->ShowEntry("photos/2025/summer holiday/beach and mountains/DSC_0042.jpg",
                             "/home/user/Pictures/extracted archives/holiday photos/2025/summer");

@@ -26,12 +26,18 @@ std::string Utf8Of(char32_t c) {
     return out;
 }
 
-std::string Left(const std::string& text, int64_t column) {
-    return text.substr(0, ByteOfColumn(text, column));
+std::string Left(std::string_view text, int64_t column) {
+    return std::string(text.substr(0, ByteOfColumn(text, column)));
 }
 
-std::string From(const std::string& text, int64_t column) {
-    return text.substr(ByteOfColumn(text, column));
+std::string From(std::string_view text, int64_t column) {
+    return std::string(text.substr(ByteOfColumn(text, column)));
+}
+
+std::string Join(std::string_view a, std::string_view b) {
+    std::string out(a);
+    out += b;
+    return out;
 }
 
 // The text's lines; a final CR or LF ends the last piece rather than starting an empty one.
@@ -88,7 +94,7 @@ bool TTextEditModel::EmptyTextKey(char32_t c) {
 }
 
 void TTextEditModel::SplitLine() {
-    const std::string& text = Lines.Get(caret_.Line);
+    std::string_view text = Lines.Get(caret_.Line);
     int64_t length = Lines.GetLineObj(caret_.Line).Length;
     if (caret_.Column == 0) {
         Lines.Insert(caret_.Line, {});
@@ -105,7 +111,7 @@ void TTextEditModel::SplitLine() {
 }
 
 void TTextEditModel::InsertAtCaret(char32_t c) {
-    std::string text = Lines.Get(caret_.Line);
+    std::string text(Lines.Get(caret_.Line));
     text.insert(ByteOfColumn(text, caret_.Column), Utf8Of(c));
     Lines.Put(caret_.Line, std::move(text));
     ++caret_.Column;
@@ -115,10 +121,10 @@ void TTextEditModel::Backspace() {
     if (HasSelection()) return DeleteSelection();
     if (Lines.Count() == 0) return;
     int64_t line = caret_.Line;
-    const std::string& text = Lines.Get(line);
+    std::string_view text = Lines.Get(line);
     if (caret_.Column > 0) {
         size_t from = ByteOfColumn(text, caret_.Column - 1), to = ByteOfColumn(text, caret_.Column);
-        Lines.Put(line, text.substr(0, from) + text.substr(to));
+        Lines.Put(line, Join(text.substr(0, from), text.substr(to)));
         --caret_.Column;
         return;
     }
@@ -129,7 +135,7 @@ void TTextEditModel::Backspace() {
         Lines.Delete(line - 1);
         caret_ = {0, line - 1};
     } else {
-        if (!text.empty()) Lines.Put(line - 1, Lines.Get(line - 1) + text);
+        if (!text.empty()) Lines.Put(line - 1, Join(Lines.Get(line - 1), text));
         Lines.Delete(line);
         caret_ = {previousLength, line - 1};
     }
@@ -140,11 +146,11 @@ void TTextEditModel::DeleteForward() {
     if (HasSelection()) return DeleteSelection();
     if (Lines.Count() == 0) return;
     int64_t line = caret_.Line;
-    const std::string& text = Lines.Get(line);
+    std::string_view text = Lines.Get(line);
     int64_t length = Lines.GetLineObj(line).Length;
     if (caret_.Column < length) {
         size_t from = ByteOfColumn(text, caret_.Column), to = ByteOfColumn(text, caret_.Column + 1);
-        Lines.Put(line, text.substr(0, from) + text.substr(to));
+        Lines.Put(line, Join(text.substr(0, from), text.substr(to)));
         return;
     }
     if (line + 1 >= Lines.Count()) return;
@@ -152,7 +158,7 @@ void TTextEditModel::DeleteForward() {
     if (caret_.Column == 0) {
         Lines.Delete(line);
     } else {
-        if (!Lines.Get(line + 1).empty()) Lines.Put(line, text + Lines.Get(line + 1));
+        if (!Lines.Get(line + 1).empty()) Lines.Put(line, Join(text, Lines.Get(line + 1)));
         Lines.Delete(line + 1);
     }
     Lines.EndUpdate();
@@ -190,7 +196,7 @@ void TTextEditModel::InsertText(std::string_view text) {
     Lines.BeginUpdate();
     if (Lines.Count() == 0) Lines.Add({});
     int64_t line = caret_.Line;
-    std::string current = Lines.Get(line);
+    std::string current(Lines.Get(line));
     if (caret_.Column > 0) {
         if (trailingBreak) pieces.emplace_back();
         std::string right = From(current, caret_.Column);
@@ -199,14 +205,14 @@ void TTextEditModel::InsertText(std::string_view text) {
         for (size_t k = 1; k < pieces.size(); ++k) Lines.Insert(line + int64_t(k), pieces[k]);
         int64_t lastLine = line + int64_t(pieces.size()) - 1;
         caret_ = {CharCount(Lines.Get(lastLine)), lastLine};
-        Lines.Put(lastLine, Lines.Get(lastLine) + right);
+        Lines.Put(lastLine, Join(Lines.Get(lastLine), right));
     } else if (trailingBreak) {
         for (size_t k = 0; k < pieces.size(); ++k) Lines.Insert(line + int64_t(k), pieces[k]);
         caret_ = {0, line + int64_t(pieces.size())};
     } else {
         for (size_t k = 0; k + 1 < pieces.size(); ++k) Lines.Insert(line + int64_t(k), pieces[k]);
         int64_t lastLine = line + int64_t(pieces.size()) - 1;
-        Lines.Put(lastLine, pieces.back() + current);
+        Lines.Put(lastLine, Join(pieces.back(), current));
         caret_ = {CharCount(pieces.back()), lastLine};
     }
     Lines.EndUpdate();

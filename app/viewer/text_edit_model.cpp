@@ -1,6 +1,8 @@
 // Geometry, positions, caret and selection of the text viewer control.
 #include "app/viewer/text_edit_model.h"
 
+#include "app/viewer/char_cells.h"
+
 namespace brx {
 namespace {
 
@@ -199,21 +201,18 @@ TTextPoint TTextEditModel::OffsetToPosition(int64_t offset) const {
 
 int64_t TTextEditModel::DisplayColumn(int64_t line, int64_t column) const {
     if (line < 0 || line >= Lines.Count()) return column;
-    const std::string& text = Lines.Get(line);
-    size_t end = ByteOfColumn(text, column);
-    int64_t tabs = std::count(text.begin(), text.begin() + std::ptrdiff_t(end), '\t');
-    return column + tabs * (kTabWidth - 1);
+    std::string_view text = Lines.Get(line);
+    int64_t display = 0;
+    size_t i = 0;
+    for (int64_t k = 0; k < column && i < text.size(); ++k) display += CharCells(NextChar(text, i));
+    return display;
 }
 
 int64_t TTextEditModel::ColumnOfDisplay(int64_t line, int64_t display) const {
-    const std::string& text = Lines.Get(line);
-    if (text.find('\t') == std::string::npos) return display;
+    std::string_view text = Lines.Get(line);
     int64_t column = 0, seen = 0;
-    for (size_t i = 0; i < text.size() && seen < display; ++i) {
-        if ((static_cast<unsigned char>(text[i]) & 0xC0) == 0x80) continue;
-        seen += text[i] == '\t' ? kTabWidth : 1;
-        ++column;
-    }
+    for (size_t i = 0; i < text.size() && seen < display; ++column)
+        seen += CharCells(NextChar(text, i));
     return column;
 }
 
@@ -230,7 +229,7 @@ std::string TTextEditModel::ExpandTabs(std::string_view text) {
 }
 
 unsigned char TTextEditModel::ByteAt(int64_t line, int64_t column) const {
-    const std::string& text = Lines.Get(line);
+    std::string_view text = Lines.Get(line);
     size_t i = ByteOfColumn(text, column);
     return i < text.size() ? static_cast<unsigned char>(text[i]) : 0;
 }
@@ -275,7 +274,7 @@ std::string TTextEditModel::SelectedText() const {
     TTextPoint from = OffsetToPosition(SelStart()), to = OffsetToPosition(SelStop());
     std::string out;
     for (int64_t line = from.Line; line <= to.Line; ++line) {
-        const std::string& text = Lines.Get(line);
+        std::string_view text = Lines.Get(line);
         size_t begin = line == from.Line ? ByteOfColumn(text, from.Column) : 0;
         size_t end = line == to.Line ? ByteOfColumn(text, to.Column) : text.size();
         if (line > from.Line) out += "\r\n";

@@ -6,7 +6,8 @@
 // character width.
 //
 // A position is (Column, Line), columns counted in characters; an offset is the line's offset
-// plus the column (line breaks count 2). A tab takes 4 display columns. The selection runs
+// plus the column (line breaks count 2). On screen a tab takes 4 cells and a wide (CJK)
+// character 2 (see char_cells.h). The selection runs
 // between SelAnchor and SelEnd (either order); SelEnd is the caret's offset, except while a
 // selection is being dragged, when the caret shows the drop point.
 
@@ -108,7 +109,7 @@ class TTextEditModel {
     TTextPoint PointToPosition(int x, int y) const;
     int64_t PositionToOffset(TTextPoint position) const;
     TTextPoint OffsetToPosition(int64_t offset) const;
-    // Display column of a character column (tabs as 4), and back.
+    // The screen cell of a character column, and back.
     int64_t DisplayColumn(int64_t line, int64_t column) const;
     int64_t ColumnOfDisplay(int64_t line, int64_t display) const;
     static std::string ExpandTabs(std::string_view text);

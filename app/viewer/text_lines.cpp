@@ -28,7 +28,7 @@ size_t ByteOfColumn(std::string_view text, int64_t column) {
     return i;
 }
 
-const std::string& TLines::Get(int64_t i) const {
+std::string_view TLines::Get(int64_t i) const {
     CheckIndex(i, "TLines.Get() - index out of bounds.");
     return text_[size_t(i)];
 }
@@ -45,7 +45,7 @@ void TLines::Insert(int64_t i, std::string line) {
         i == 0 ? 0 : objects_[size_t(i - 1)].Offset + objects_[size_t(i - 1)].Length + 2;
     object.Modified = true;
     object.Color = NewLineColor;
-    text_.insert(text_.begin() + i, std::move(line));
+    text_.insert(text_.begin() + i, Keep(std::move(line)));
     objects_.insert(objects_.begin() + i, object);
     ShiftFollowing(i + 1, object.Length + 2);
     Raise(object.Length);
@@ -59,7 +59,7 @@ void TLines::Put(int64_t i, std::string line) {
     int64_t delta = length - object.Length;
     object.Length = length;
     object.Modified = true;
-    text_[size_t(i)] = std::move(line);
+    text_[size_t(i)] = Keep(std::move(line));
     ShiftFollowing(i + 1, delta);
     Raise(length);
     Changed();
@@ -76,6 +76,8 @@ void TLines::Delete(int64_t i) {
 
 void TLines::Clear() {
     text_.clear();
+    loaded_.reset();
+    edits_.clear();
     objects_.clear();
     longest_ = kClearedLongestLine;
     Changed();
@@ -83,27 +85,66 @@ void TLines::Clear() {
 
 void TLines::Assign(const TLines& other) {
     if (this == &other) return;
-    text_ = other.text_;
-    objects_ = other.objects_;
+    std::vector<TLineObj> objects = other.objects_;
+    auto buffer = std::make_shared<std::string>();
+    for (std::string_view line : other.text_) *buffer += line;
+    text_.clear();
+    edits_.clear();
+    size_t at = 0;
+    for (std::string_view line : other.text_) {
+        text_.push_back(std::string_view(*buffer).substr(at, line.size()));
+        at += line.size();
+    }
+    loaded_ = std::move(buffer);
+    objects_ = std::move(objects);
     longest_ = other.longest_;
     for (TLineObj& object : objects_) object.Modified = false;
     Changed();
 }
 
-void TLines::SetText(std::string_view text) {
+void TLines::SetText(std::string text) {
+    auto owner = std::make_shared<std::string>(std::move(text));
+    std::string_view all(*owner);
+    SetText(all, std::move(owner));
+}
+
+void TLines::SetText(std::string_view all, std::shared_ptr<const void> owner) {
     BeginUpdate();
     Clear();
+    loaded_ = std::move(owner);
+    bool anyCr = all.find('\r') != std::string_view::npos;
+    size_t breaks = size_t(std::count(all.begin(), all.end(), '\n'));
+    text_.reserve(breaks + 1);
+    objects_.reserve(breaks + 1);
     size_t start = 0;
-    while (start < text.size()) {
-        size_t end = text.find_first_of("\r\n", start);
-        if (end == std::string_view::npos) {
-            Add(std::string(text.substr(start)));
-            break;
-        }
-        Add(std::string(text.substr(start, end - start)));
-        start = end + (text[end] == '\r' && end + 1 < text.size() && text[end + 1] == '\n' ? 2 : 1);
+    while (start < all.size()) {
+        size_t end = anyCr ? all.find_first_of("\r\n", start) : all.find('\n', start);
+        if (end == std::string_view::npos) end = all.size();
+        std::string_view line = all.substr(start, end - start);
+        AddLoaded(line, CharCount(line));
+        if (end == all.size()) break;
+        start = end + (all[end] == '\r' && end + 1 < all.size() && all[end + 1] == '\n' ? 2 : 1);
     }
     EndUpdate();
+}
+
+// A line of the loaded buffer appended at the end: new lines count as modified, as inserted
+// lines do.
+void TLines::AddLoaded(std::string_view line, int64_t length) {
+    TLineObj object;
+    object.Length = length;
+    object.Offset = objects_.empty() ? 0 : objects_.back().Offset + objects_.back().Length + 2;
+    object.Modified = true;
+    object.Color = NewLineColor;
+    text_.push_back(line);
+    objects_.push_back(object);
+    Raise(length);
+    changedDuringUpdate_ = true;
+}
+
+std::string_view TLines::Keep(std::string line) {
+    edits_.push_back(std::move(line));
+    return edits_.back();
 }
 
 std::string TLines::Text() const {

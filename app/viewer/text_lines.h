@@ -1,12 +1,17 @@
 #pragma once
 
-// The text viewer's lines: one UTF-8 string per line and, beside it, a small record that knows
-// the line's length in characters and its offset in the whole text, so that offsets and
-// positions convert by binary search and only the lines on screen are touched. A line break
-// counts as 2 characters in offsets (CR LF), whatever the file used.
+// The text viewer's lines: UTF-8 text per line and, beside it, a small record that knows the
+// line's length in characters and its offset in the whole text, so that offsets and positions
+// convert by binary search and only the lines on screen are touched. A line break counts as 2
+// characters in offsets (CR LF), whatever the file used.
+//
+// A loaded text stays in one buffer that the lines point into (a 200 MB file costs little more
+// than its size); a line that is changed gets a string of its own.
 
 #include <cstdint>
+#include <deque>
 #include <functional>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -26,9 +31,10 @@ class TLines {
     static constexpr int64_t kClearedLongestLine = 60;
 
     int64_t Count() const { return int64_t(text_.size()); }
-    // Line i; throws EListError outside the list.
-    const std::string& Get(int64_t i) const;
-    const std::string& operator[](int64_t i) const { return Get(i); }
+    // Line i, valid until the lines are cleared or loaded again; throws EListError outside
+    // the list.
+    std::string_view Get(int64_t i) const;
+    std::string_view operator[](int64_t i) const { return Get(i); }
 
     void Add(std::string line);
     void Insert(int64_t i, std::string line);
@@ -38,8 +44,10 @@ class TLines {
     void Clear();
     // Takes other's lines and records; every line ends up unmodified.
     void Assign(const TLines& other);
-    // The text split at CR LF, LF or CR; a final break adds no empty line.
-    void SetText(std::string_view text);
+    // The text split at CR LF, LF or CR; a final break adds no empty line. The lines keep the
+    // text's buffer; the second form keeps owner, which holds the text.
+    void SetText(std::string text);
+    void SetText(std::string_view text, std::shared_ptr<const void> owner);
     std::string Text() const;  // lines joined with CR LF
 
     // The list's object slots belong to the line records: these always throw EListError.
@@ -69,8 +77,12 @@ class TLines {
     void ShiftFollowing(int64_t from, int64_t delta);
     void Changed();
     void Raise(int64_t length);
+    std::string_view Keep(std::string line);
+    void AddLoaded(std::string_view line, int64_t length);
 
-    std::vector<std::string> text_;
+    std::shared_ptr<const void> loaded_;  // holds the loaded text
+    std::deque<std::string> edits_;       // lines changed since; a deque keeps their addresses
+    std::vector<std::string_view> text_;
     std::vector<TLineObj> objects_;
     int64_t longest_ = kClearedLongestLine;
     int updating_ = 0;

@@ -22,13 +22,6 @@
 namespace brx {
 namespace {
 
-template <typename W>
-W* Child(QWidget& window, const char* name) {
-    W* widget = window.findChild<W*>(name);
-    if (!widget) qFatal("no widget %s", name);
-    return widget;
-}
-
 void TypePath(QWidget& window, const QString& path) {
     auto* combo = Child<QComboBox>(window, "ComboExtractPath");
     combo->setEditText(QString());

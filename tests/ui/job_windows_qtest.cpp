@@ -30,13 +30,6 @@ void AnswerModal(std::function<void(QWidget&)> answer) {
     });
 }
 
-template <typename W>
-W* Child(QWidget& window, const char* name) {
-    W* widget = window.findChild<W*>(name);
-    if (!widget) qFatal("no widget %s", name);
-    return widget;
-}
-
 TOverwriteQuestion Question() {
     TOverwriteQuestion question;
     question.EntryName = "docs/a.txt";

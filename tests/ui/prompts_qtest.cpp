@@ -32,13 +32,6 @@ QString Process(int n) {
     return QString::fromStdString(LangText("ProcessDLG", n));
 }
 
-template <typename W>
-W* Child(QWidget& window, const char* name) {
-    W* widget = window.findChild<W*>(name);
-    if (!widget) qFatal("no widget %s", name);
-    return widget;
-}
-
 }  // namespace
 
 class PromptsTest : public QObject {

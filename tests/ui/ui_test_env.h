@@ -2,11 +2,25 @@
 
 #include <stdlib.h>
 
+#include <QWidget>
+#include <QtGlobal>
 #include <string>
 
 #include "app/lang/lang.h"
 #include "app/lang/lang_folder.h"
 #include "tests/platform/test_dir.h"
+
+namespace brx {
+
+// A window's child by objectName; a missing one ends the test at once.
+template <typename W>
+W* Child(QWidget& window, const char* name) {
+    W* widget = window.findChild<W*>(name);
+    if (!widget) qFatal("no widget %s", name);
+    return widget;
+}
+
+}  // namespace brx
 
 namespace brx::test {
 

@@ -8,6 +8,7 @@
 #include "ui/dialogs/overwrite_dlg.h"
 #include "ui/dialogs/password_dlg.h"
 #include "ui/dialogs/single_extract_to_dlg.h"
+#include "ui/viewer/text_viewer_dlg.h"
 
 namespace brx {
 namespace {
@@ -29,6 +30,7 @@ const std::vector<TWindowMaker>& AllWindows() {
         Maker<TBatchExtractToDlg>("BatchExtractToDlg"),
         Maker<TDecompressDLG>("DecompressDLG"),
         Maker<TAboutDlg>("AboutDlg"),
+        Maker<TTextViewerDLG>("TextViewerDLG"),
     };
     return windows;
 }

@@ -37,17 +37,7 @@ TDeleteComfirmDlg::TDeleteComfirmDlg(QWidget* parent) : QDialog(parent) {
         groupLayout->addWidget(w);
     top->addWidget(group, 1);
 
-    auto* buttons = new QDialogButtonBox(Qt::Vertical);
-    auto* ok = Named<QPushButton>("OKBtn");
-    SetCodeText(ok, MessageText(30));
-    ok->setDefault(true);
-    auto* cancel = Named<QPushButton>("CancelBtn");
-    SetCodeText(cancel, MessageText(31));
-    buttons->addButton(ok, QDialogButtonBox::AcceptRole);
-    buttons->addButton(cancel, QDialogButtonBox::RejectRole);
-    connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
-    connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
-    top->addWidget(buttons);
+    top->addWidget(OkCancelButtons(*this, MessageText(30), MessageText(31), Qt::Vertical));
     top->setSizeConstraint(QLayout::SetFixedSize);
 
     for (QRadioButton* radio : {selected, all, types})

@@ -2,6 +2,8 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QDialog>
+#include <QDialogButtonBox>
 #include <QEvent>
 #include <QPushButton>
 #include <QRadioButton>
@@ -13,6 +15,21 @@
 #include "ui/lang/property_paths.h"
 
 namespace brx {
+
+QDialogButtonBox* OkCancelButtons(QDialog& dialog, const QString& okText, const QString& cancelText,
+                                  Qt::Orientation orientation) {
+    auto* buttons = new QDialogButtonBox(orientation);
+    auto* ok = Named<QPushButton>("OKBtn");
+    SetCodeText(ok, okText);
+    ok->setDefault(true);
+    auto* cancel = Named<QPushButton>("CancelBtn");
+    SetCodeText(cancel, cancelText);
+    buttons->addButton(ok, QDialogButtonBox::AcceptRole);
+    buttons->addButton(cancel, QDialogButtonBox::RejectRole);
+    QObject::connect(buttons, &QDialogButtonBox::accepted, &dialog, &QDialog::accept);
+    QObject::connect(buttons, &QDialogButtonBox::rejected, &dialog, &QDialog::reject);
+    return buttons;
+}
 
 TRadioGroup::TRadioGroup(const QString& name, const QString& caption, const QStringList& items,
                          QWidget* parent)

@@ -7,6 +7,9 @@
 #include <QStyle>
 #include <string_view>
 
+class QDialog;
+class QDialogButtonBox;
+
 namespace brx {
 
 // A group box of radio buttons addressed by index, as the windows' radio groups are. Its
@@ -37,6 +40,11 @@ W* Named(const char* name, Args&&... args) {
 // application has no icon.
 QLabel* AppIconLabel(const char* name, int size = 32,
                      QStyle::StandardPixmap fallback = QStyle::SP_MessageBoxQuestion);
+
+// The OK ("OKBtn", the default) and Cancel ("CancelBtn") buttons of a prompt, accepting and
+// rejecting the dialog.
+QDialogButtonBox* OkCancelButtons(QDialog& dialog, const QString& okText, const QString& cancelText,
+                                  Qt::Orientation orientation);
 
 // Text set by code from a numbered language section; the translator does not collect it.
 void SetCodeText(QWidget* widget, const QString& text);

@@ -4,7 +4,6 @@
 #include <QDialogButtonBox>
 #include <QGridLayout>
 #include <QLineEdit>
-#include <QPushButton>
 #include <QVBoxLayout>
 
 #include "ui/dialogs/dialog_parts.h"
@@ -47,17 +46,7 @@ TPasswordDLG::TPasswordDLG(QWidget* parent) : QDialog(parent) {
     wrong->setProperty(kTextsFromCode, true);
     top->addWidget(wrong);
 
-    auto* buttons = new QDialogButtonBox;
-    auto* ok = Named<QPushButton>("OKBtn");
-    SetCodeText(ok, ProcessText(6));
-    ok->setDefault(true);
-    auto* cancel = Named<QPushButton>("CancelBtn");
-    SetCodeText(cancel, ProcessText(5));
-    buttons->addButton(ok, QDialogButtonBox::AcceptRole);
-    buttons->addButton(cancel, QDialogButtonBox::RejectRole);
-    connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
-    connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
-    top->addWidget(buttons);
+    top->addWidget(OkCancelButtons(*this, ProcessText(6), ProcessText(5), Qt::Horizontal));
     top->setSizeConstraint(QLayout::SetFixedSize);
 
     TranslateWindow(*this);

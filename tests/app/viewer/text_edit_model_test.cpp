@@ -21,7 +21,7 @@ class TextEdit : public ::testing::Test {
         model.SetClientSize(404, 204);  // 9 visible lines, 39 visible columns
     }
     void Load(std::string_view text) {
-        model.Lines.SetText(text);
+        model.Lines.SetText(std::string(text));
         model.MoveCaret({0, 0}, true);
     }
     static int X(int column) { return 4 + 10 * column + 2; }
@@ -58,6 +58,18 @@ TEST_F(TextEdit, ClicksMapToCharactersAcrossTabsAndPastTheEnd) {
     }
     EXPECT_EQ(model.DisplayColumn(0, 2), 5);
     EXPECT_EQ(TTextEditModel::ExpandTabs("a\tb"), "a    b");
+}
+
+TEST_F(TextEdit, WideCharactersTakeTwoCells) {
+    Load("中文ab\tc");
+    struct Case {
+        int64_t column, cell;
+    };
+    for (Case c : {Case{0, 0}, {1, 2}, {2, 4}, {3, 5}, {4, 6}, {5, 10}, {6, 11}}) {
+        EXPECT_EQ(model.DisplayColumn(0, c.column), c.cell) << c.column;
+        EXPECT_EQ(model.ColumnOfDisplay(0, c.cell), c.column) << c.cell;
+    }
+    EXPECT_EQ(model.PointToPosition(X(3), Y(0)), (TTextPoint{2, 0}));  // second half of 文
 }
 
 TEST_F(TextEdit, OffsetsAndPositionsRoundTrip) {

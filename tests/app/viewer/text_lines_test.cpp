@@ -71,6 +71,8 @@ TEST(TextLines, ModifiedMarksChangesUntilAssigned) {
     copy.Put(1, "c");
     EXPECT_FALSE(copy.GetLineObj(0).Modified);
     EXPECT_TRUE(copy.GetLineObj(1).Modified);
+    lines.Clear();  // the copy keeps its own text
+    EXPECT_EQ(copy.Text(), "a\r\nc");
 }
 
 TEST(TextLines, ChangesNotifyOnceAfterABulkUpdate) {
