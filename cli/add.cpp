@@ -143,9 +143,7 @@ int RunAdd(std::span<char*> args) {
         progress.JobFinished();
     } catch (const EUserCanceled& e) {
         line.Clear();
-        bool byUser = interrupt.Interrupted();
-        std::fprintf(stderr, "brx add: %s\n", byUser ? "Cancelled" : Printable(e.what()).c_str());
-        return byUser ? kExitCancelled : 1;
+        return ReportCancelled("add", e, interrupt.Interrupted());
     } catch (const std::exception& e) {
         line.Clear();
         PrintWriteError("add", e);

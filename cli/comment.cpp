@@ -86,10 +86,7 @@ int RunComment(std::span<char*> args) {
             z.SetFileComment(index, text);
         z.SaveChangedArchive();
     } catch (const EUserCanceled& e) {
-        bool byUser = interrupt.Interrupted();
-        std::fprintf(stderr, "brx comment: %s\n",
-                     byUser ? "Cancelled" : Printable(e.what()).c_str());
-        return byUser ? kExitCancelled : 1;
+        return ReportCancelled("comment", e, interrupt.Interrupted());
     } catch (const std::exception& e) {
         PrintWriteError("comment", e);
         return 1;

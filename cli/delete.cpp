@@ -46,10 +46,7 @@ int RunDelete(std::span<char*> args) {
             return 1;
         }
     } catch (const EUserCanceled& e) {
-        bool byUser = interrupt.Interrupted();
-        std::fprintf(stderr, "brx delete: %s\n",
-                     byUser ? "Cancelled" : Printable(e.what()).c_str());
-        return byUser ? kExitCancelled : 1;
+        return ReportCancelled("delete", e, interrupt.Interrupted());
     } catch (const std::exception& e) {
         PrintWriteError("delete", e);
         return 1;

@@ -71,10 +71,7 @@ int RunRepair(std::span<char*> args) {
                         Printable(z.StatusMessage()).c_str());
         PrintLog(z.RepairArchive(output, explicitOutput), output);
     } catch (const EUserCanceled& e) {
-        bool byUser = interrupt.Interrupted();
-        std::fprintf(stderr, "brx repair: %s\n",
-                     byUser ? "Cancelled" : Printable(e.what()).c_str());
-        return byUser ? kExitCancelled : 1;
+        return ReportCancelled("repair", e, interrupt.Interrupted());
     } catch (const std::exception& e) {
         PrintWriteError("repair", e);
         return 1;

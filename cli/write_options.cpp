@@ -3,6 +3,7 @@
 #include <charconv>
 #include <string_view>
 
+#include "app/term/interrupt.h"
 #include "app/term/printable.h"
 #include "engine/common/errors.h"
 
@@ -149,6 +150,12 @@ std::optional<int> ParseRepairOptions(std::span<char*> args, RepairOptions& out,
     if (status) return status;
     out.archive = positional[0];
     return std::nullopt;
+}
+
+int ReportCancelled(const char* command, const std::exception& error, bool byUser) {
+    std::fprintf(stderr, "brx %s: %s\n", command,
+                 byUser ? "Cancelled" : Printable(error.what()).c_str());
+    return byUser ? kExitCancelled : 1;
 }
 
 void PrintWriteError(const char* command, const std::exception& error) {

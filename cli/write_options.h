@@ -60,6 +60,9 @@ std::optional<int> ParseRepairOptions(std::span<char*> args, RepairOptions& out,
 
 // Prints why a writing command failed; a damaged archive is pointed to "brx repair".
 void PrintWriteError(const char* command, const std::exception& error);
+// Prints how a writing command was cancelled and returns its exit status: "Cancelled" and
+// kExitCancelled after Ctrl-C, else the engine's reason and 1.
+int ReportCancelled(const char* command, const std::exception& error, bool byUser);
 
 // "1457600", "64k", "10M", "1g" (binary multiples); nullopt when malformed or zero.
 std::optional<uint64_t> ParseSize(const std::string& text);
