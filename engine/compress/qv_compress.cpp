@@ -109,6 +109,7 @@ void TqvCompress::AssignWriter(const TqvCompress& Source) {
     NoCompressList = Source.NoCompressList;
     AddDirEntriesOnRecurse = Source.AddDirEntriesOnRecurse;
     CreateNew = Source.CreateNew;
+    ExactNames = Source.ExactNames;
     OnStartZip = Source.OnStartZip;
     OnStartZipInfo = Source.OnStartZipInfo;
     OnEndZip = Source.OnEndZip;
