@@ -25,9 +25,8 @@ TAddOutcome TArchiveWrite::Run(TqvCompress& writer) {
             report(TAddReport::Duplicate, name);
         }
     };
-    writer.OnStartZip = [this](TqvCompress&, const std::string& name, TZipHeaderInfo&, bool&) {
-        progress_.EntryStarted(name, {});
-    };
+    writer.OnStartZip = [this](TqvCompress& sender, const std::string& name, TZipHeaderInfo&,
+                               bool&) { progress_.EntryStarted(name, sender.ZipName()); };
     writer.OnProgress = [this](TqvDeCompress&, const TByteProgress& p) { progress_.BytesDone(p); };
     progress_.ArchiveStarted(writer.ZipName(), 1, 1);
     outcome.Written = writer.ZipFiles();

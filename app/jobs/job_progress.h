@@ -30,8 +30,9 @@ class TJobProgressSink {
     virtual void ArchiveStarted(const std::string& Archive, int Index, int Count) {
         (void)Archive, (void)Index, (void)Count;
     }
-    // The entry in work (stored name, "/" between folders) and the folder it is written to
-    // (empty when nothing is written, as in a test run).
+    // The entry in work (stored name, "/" between folders; the file added, when compressing) and
+    // the folder it is written to (empty when nothing is written, as in a test run; the archive,
+    // when compressing).
     virtual void EntryStarted(const std::string& EntryName, const std::string& TargetFolder) {
         (void)EntryName, (void)TargetFolder;
     }
