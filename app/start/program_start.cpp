@@ -53,6 +53,49 @@ void ReportEntry(const TEntryReport& report) {
     Say(report.Name + ": skipped: " + report.Detail);
 }
 
+// Says what a file not added was, as it happens.
+void ReportNotAdded(const TAddReport& report) {
+    switch (report.Kind) {
+        case TAddReport::NoSuchFile:
+            Say(report.Name + ": no such file");
+            return;
+        case TAddReport::Unreadable:
+            Say(report.Name + ": cannot be read; skipped");
+            return;
+        case TAddReport::Duplicate:
+            Say(report.Name + ": an entry of that name was just added; skipped");
+            return;
+    }
+}
+
+int RunHeadlessCompression(const TStartPlan& plan) {
+    std::unique_ptr<TTerminal> terminal = TTerminal::Open();
+    TProgressLine line;
+    TTerminalPrompter prompter(terminal.get(), &line, "brindlex");
+    TTerminalProgress progress(line);
+    TInterruptGuard interrupt;
+    TJobServices services;
+    services.Prompter = &prompter;
+    services.Progress = &progress;
+    services.Cancel = &interrupt.Token();
+    std::string reason;
+    int status = RunCommandLineCompression(
+        plan, services, nullptr,
+        [&line](const TAddReport& r) {
+            line.Clear();
+            ReportNotAdded(r);
+        },
+        &reason);
+    line.Clear();
+    if (status != kExitCancelled) return status;
+    if (interrupt.Interrupted()) {
+        Say("Cancelled");
+        return kExitCancelled;
+    }
+    Say(reason);
+    return kExitProblems;
+}
+
 int RunHeadlessExtraction(const TStartPlan& plan) {
     std::unique_ptr<TTerminal> terminal = TTerminal::Open();
     TProgressLine line;
@@ -101,6 +144,24 @@ int RunCommandLineExtraction(const TStartPlan& plan, const TJobServices& service
     ReleaseJobSettings();
     if (cancelReason) *cancelReason = totals.CancelReason;
     return JobExitStatus(totals);
+}
+
+int RunCommandLineCompression(const TStartPlan& plan, const TJobServices& services,
+                              const std::function<bool(const TCompressAskRequest&)>& askFirst,
+                              const std::function<void(const TAddReport&)>& report,
+                              std::string* cancelReason) {
+    CommandLineRun = true;
+    TCompressTotals totals;
+    {
+        TCompressionJob job(GetCompressSettings(true), services);
+        job.OnAskFirst = askFirst;
+        job.OnReport = report;
+        totals = job.RunCommandLineCompression(plan.Line.CommandMode, plan.Items);
+    }
+    CommandLineRun = false;
+    ReleaseJobSettings();
+    if (cancelReason) *cancelReason = totals.CancelReason;
+    return CompressExitStatus(totals);
 }
 
 bool ModeNeedsDialog(int mode) {
@@ -204,10 +265,7 @@ int RunWithoutDisplay(int argc, char** argv) {
             "set); the modes without a window run in the terminal");
         return kExitUsage;
     }
-    if (plan.Kind == TStartKind::Compression) {
-        Say(mode + ": compression from the command line is not available yet");
-        return kExitUsage;
-    }
+    if (plan.Kind == TStartKind::Compression) return RunHeadlessCompression(plan);
     return RunHeadlessExtraction(plan);
 }
 

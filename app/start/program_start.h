@@ -15,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "app/jobs/compress_job.h"
 #include "app/jobs/extract_job.h"
 #include "app/start/command_line.h"
 
@@ -59,6 +60,14 @@ int RunCommandLineExtraction(const TStartPlan& plan, const TJobServices& service
                              const std::function<bool(const TExtractAskRequest&)>& askFirst,
                              const std::function<void(const TEntryReport&)>& entryReport,
                              std::string* cancelReason = nullptr);
+
+// A command-line run of a compression mode (1 to 11), as RunCommandLineExtraction: askFirst
+// shows the batch add dialog for modes 1, 6 and 9 (empty: the job runs with the settings as
+// they are); report (may be empty) hears of every file not added.
+int RunCommandLineCompression(const TStartPlan& plan, const TJobServices& services,
+                              const std::function<bool(const TCompressAskRequest&)>& askFirst,
+                              const std::function<void(const TAddReport&)>& report,
+                              std::string* cancelReason = nullptr);
 
 // The whole run of a start without a display: terminal progress on stderr, questions on the
 // terminal (without one the safe answer, reported), Ctrl-C cancels (130). Modes that need a

@@ -90,6 +90,7 @@ TEST_F(NoDisplay, WindowModesRefuseAndSimpleOnesEnd) {
         {{"--extract-ask", "--", zip}, 2},
         {{"--about"}, 2},
         {{"--zip-ask", "--", zip}, 2},
+        {{"--zip-files"}, 2},
         {{}, 2},
         {{"--extract-here"}, 2},
         {{"--nothing", "--", zip}, 0},
@@ -106,6 +107,55 @@ TEST_F(NoDisplay, WindowModesRefuseAndSimpleOnesEnd) {
         EXPECT_EQ(status, c.Status) << (c.Args.empty() ? "" : c.Args[0]);
     }
     EXPECT_FALSE(fs::exists(Dir() / "a.txt"));  // none of them extracted
+}
+
+// Items named relative to the current folder, as a user types them; every archive passes
+// unzip -t.
+TEST_F(NoDisplay, CompressionModesWriteTheArchivesOfTheirMode) {
+    for (const char* name : {"f1.txt", "f2.txt", "dir/a.txt", "dir/.b", "dir/sub/c.txt"}) {
+        fs::create_directories((Dir() / name).parent_path());
+        std::ofstream(Dir() / name) << name;
+    }
+    struct {
+        std::vector<std::string> Args;
+        std::vector<std::string> Zips;  // every archive below the folder afterwards
+    } cases[] = {
+        {{"--zip-files", "--", "f1.txt", "f2.txt", "dir"},
+         {"dir/.b.zip", "dir/a.zip", "f1.zip", "f2.zip"}},
+        {{"--zip-folders-recursive", "--", "dir"}, {"dir/dir.zip", "dir/sub/sub.zip"}},
+        // Named after the items' folder, in it.
+        {{"--zip", "--", "f1.txt", "dir"}, {Dir().filename().string() + ".zip"}},
+    };
+    fs::path before = fs::current_path();
+    for (const auto& c : cases) {
+        for (const std::string& f : test::Tree(Dir()))
+            if (f.ends_with(".zip")) fs::remove(Dir() / f);
+        fs::current_path(Dir());
+        ::testing::internal::CaptureStderr();
+        int status = Run(c.Args);
+        ::testing::internal::GetCapturedStderr();
+        fs::current_path(before);
+        EXPECT_EQ(status, 0) << c.Args[0];
+        std::vector<std::string> zips;
+        for (const std::string& f : test::Tree(Dir()))
+            if (f.ends_with(".zip")) zips.push_back(f);
+        EXPECT_EQ(zips, c.Zips) << c.Args[0];
+        for (const std::string& zip : zips)
+            EXPECT_EQ(test::RunArgs({"unzip", "-tqq", (Dir() / zip).string()}), 0) << zip;
+    }
+}
+
+TEST_F(NoDisplay, CompressionModesWithAWindowRefuse) {
+    std::ofstream(Dir() / "f.txt") << "f";
+    for (const char* mode :
+         {"--zip-ask", "--zip-mail", "--zip-mail-alt", "--zip-folders-ask", "--zip-files-ask"}) {
+        ::testing::internal::CaptureStderr();
+        int status = Run({mode, "--", (Dir() / "f.txt").string()});
+        std::string err = ::testing::internal::GetCapturedStderr();
+        EXPECT_EQ(status, 2) << mode;
+        EXPECT_NE(err.find("needs a display"), std::string::npos) << err;
+    }
+    EXPECT_EQ(test::Tree(Dir()), std::vector<std::string>{"f.txt"});
 }
 
 TEST_F(NoDisplay, AMissingArchiveFailsTheRunAndTheOthersAreExtracted) {
