@@ -15,6 +15,7 @@
 #include "app/lang/translation_key.h"
 #include "ui/dialogs/all_windows.h"
 #include "ui/dialogs/comment_dlg.h"
+#include "ui/dialogs/compress_dlg.h"
 #include "ui/dialogs/decompress_dlg.h"
 #include "ui/dialogs/overwrite_dlg.h"
 #include "ui/dialogs/password_dlg.h"
@@ -46,6 +47,12 @@ void FillSample(QWidget& window) {
             "Binary parts show as dots: PK..........payload..\n");
         viewer->FastFileEdit1->Model().MoveCaret({3, 2}, true);
         viewer->FastFileEdit1->Model().MoveCaret({6, 3}, false);
+    }
+    if (auto* adding = dynamic_cast<TCompressDlg*>(&window)) {
+        adding->ShowEntry(
+            "/home/user/Pictures/2025/summer holiday/beach and mountains/DSC_0042.jpg",
+            "/home/user/Pictures/2025/summer holiday/beach and mountains.zip");
+        return;
     }
     if (auto* progress = dynamic_cast<TDecompressDLG*>(&window))
         progress->ShowEntry("photos/2025/summer holiday/beach and mountains/DSC_0042.jpg",

@@ -10,6 +10,7 @@
 #include "app/lang/lang.h"
 #include "engine/common/prompter.h"
 #include "tests/ui/ui_test_env.h"
+#include "ui/dialogs/compress_dlg.h"
 #include "ui/dialogs/decompress_dlg.h"
 #include "ui/dialogs/dialog_parts.h"
 #include "ui/jobs/window_progress.h"
@@ -82,6 +83,28 @@ class JobWindowsTest : public QObject {
         QCOMPARE(state->text(), Process(3));
         window.close();
         QVERIFY(cancel.Cancelled());
+    }
+
+    void compressWindowShowsTheFileAndItsArchive() {
+        TCompressDlg window;
+        QCOMPARE(window.objectName(), QString("CompressDlg"));
+        QCOMPARE(window.windowTitle(), Process(9));
+        TCancelToken cancel;
+        TWindowProgressSink sink(window, cancel);
+        sink.JobStarted(TJobKind::Compress);
+        QVERIFY(window.isVisible());
+        sink.ArchiveStarted("/src/a.zip", 1, 1);
+        sink.StageChanged(TJobStage::Working);
+        sink.EntryStarted("/src/a.txt", "/src/a.zip");
+        QCOMPARE(Child<QLabel>(window, "LbProcessing")->text(), Process(3));
+        QCOMPARE(Child<QLabel>(window, "LbFname")->text(), QString("/src/a.txt"));
+        QCOMPARE(Child<QLabel>(window, "LbTo")->text(), Process(28));
+        QCOMPARE(Child<QLabel>(window, "LbTarget")->text(), QString("/src/a.zip"));
+        Child<QPushButton>(window, "BtnCancel")->click();
+        QVERIFY(cancel.Cancelled());
+        QCOMPARE(Child<QLabel>(window, "LbProcessing")->text(), Process(1));
+        sink.JobFinished();
+        QVERIFY(!window.isVisible());
     }
 
     void eventPumpKeepsTheWindowsAlive() {

@@ -3,6 +3,7 @@
 #include "ui/dialogs/about_dlg.h"
 #include "ui/dialogs/batch_extract_to_dlg.h"
 #include "ui/dialogs/comment_dlg.h"
+#include "ui/dialogs/compress_dlg.h"
 #include "ui/dialogs/decompress_dlg.h"
 #include "ui/dialogs/delete_confirm_dlg.h"
 #include "ui/dialogs/overwrite_dlg.h"
@@ -29,6 +30,7 @@ const std::vector<TWindowMaker>& AllWindows() {
         Maker<TSingleExtractToDlg>("SingleExtractToDlg"),
         Maker<TBatchExtractToDlg>("BatchExtractToDlg"),
         Maker<TDecompressDLG>("DecompressDLG"),
+        Maker<TCompressDlg>("CompressDlg"),
         Maker<TAboutDlg>("AboutDlg"),
         Maker<TTextViewerDLG>("TextViewerDLG"),
     };

@@ -40,8 +40,11 @@ QLabel* CodeLabel(const char* name) {
 
 }  // namespace
 
-TDecompressDLG::TDecompressDLG(QWidget* parent) : QDialog(parent) {
-    setObjectName("DecompressDLG");
+TDecompressDLG::TDecompressDLG(QWidget* parent) : TDecompressDLG("DecompressDLG", false, parent) {}
+
+TDecompressDLG::TDecompressDLG(const char* objectName, bool compressing, QWidget* parent)
+    : QDialog(parent), compressing_(compressing) {
+    setObjectName(objectName);
     setProperty(kTextsFromCode, true);  // the title comes from code
     setFixedWidth(kClientWidth);
     auto* top = new QVBoxLayout(this);
@@ -62,7 +65,7 @@ TDecompressDLG::TDecompressDLG(QWidget* parent) : QDialog(parent) {
     row->addWidget(cancel);
     top->addLayout(row);
     TranslateWindow(*this);
-    setWindowTitle(ProcessText(10));
+    setWindowTitle(ProcessText(compressing ? 9 : 10));
     ShowPreparing();
 }
 

@@ -32,6 +32,10 @@ class TDecompressDLG : public QDialog {
     void ShowEntry(const std::string& entry, const std::string& folder);
 
   protected:
+    // The progress window under another name (its language section), for compression when
+    // compressing.
+    TDecompressDLG(const char* objectName, bool compressing, QWidget* parent);
+
     void reject() override;
     void closeEvent(QCloseEvent* event) override;
 

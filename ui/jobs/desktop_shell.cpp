@@ -1,7 +1,10 @@
 #include "ui/jobs/desktop_shell.h"
 
+#include <QCoreApplication>
 #include <QDesktopServices>
 #include <QUrl>
+
+#include "platform/shell_open.h"
 
 namespace brx {
 
@@ -11,6 +14,10 @@ bool TDesktopShell::OpenFile(const std::string& Path) {
 
 bool TDesktopShell::OpenFolder(const std::string& Folder) {
     return OpenFile(Folder);
+}
+
+bool TDesktopShell::MailFile(const std::string& Path) {
+    return MailAttachment(Path, [] { QCoreApplication::processEvents(); });
 }
 
 }  // namespace brx

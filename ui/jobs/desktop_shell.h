@@ -4,11 +4,13 @@
 
 namespace brx {
 
-// Opens files and folders with the desktop's programs for them.
+// Opens files and folders with the desktop's programs for them, and mails files.
 class TDesktopShell : public TJobShell {
   public:
     bool OpenFile(const std::string& Path) override;
     bool OpenFolder(const std::string& Folder) override;
+    // xdg-email --attach, waited for with the windows kept alive.
+    bool MailFile(const std::string& Path) override;
 };
 
 }  // namespace brx

@@ -7,6 +7,7 @@
 #include "app/settings/job_settings.h"
 #include "ui/dialogs/about_dlg.h"
 #include "ui/dialogs/batch_extract_to_dlg.h"
+#include "ui/dialogs/compress_dlg.h"
 #include "ui/dialogs/decompress_dlg.h"
 #include "ui/dialogs/single_extract_to_dlg.h"
 #include "ui/jobs/desktop_shell.h"
@@ -24,7 +25,33 @@ std::string AbsoluteFolder(const std::string& folder) {
     return ec ? folder : absolute.lexically_normal().string();
 }
 
+std::function<bool(const TCompressAskRequest&)>& CompressAskFirst() {
+    static std::function<bool(const TCompressAskRequest&)> ask;
+    return ask;
+}
+
 }  // namespace
+
+void SetCompressAskFirst(std::function<bool(const TCompressAskRequest&)> ask) {
+    CompressAskFirst() = std::move(ask);
+}
+
+int RunCompressionInWindows(const TStartPlan& plan) {
+    TCompressDlg progress;
+    TCancelToken cancel;
+    TWindowProgressSink sink(progress, cancel);
+    TWindowPrompter prompter(&progress);
+    TDesktopShell shell;
+    TFileErrorLog errorLog;
+    TEventPump pump;
+    TJobServices services;
+    services.Progress = &sink;
+    services.Prompter = &prompter;
+    services.Shell = &shell;
+    services.ErrorLog = &errorLog;
+    services.Cancel = &cancel;
+    return RunCommandLineCompression(plan, services, CompressAskFirst(), {});
+}
 
 bool AskExtractFirst(const TExtractAskRequest& request) {
     if (request.SingleArchive) {
@@ -64,8 +91,10 @@ int RunStartInWindows(const TStartPlan& plan) {
         }
         case TStartKind::Extraction:
             return RunExtractionInWindows(plan);
+        case TStartKind::Compression:
+            return RunCompressionInWindows(plan);
         default:
-            // The compression modes and the main window are not there yet.
+            // The main window is not there yet.
             PrintUsage(stderr);
             return kExitUsage;
     }

@@ -572,9 +572,13 @@ TEST_F(CompressJobTest, RandomPasswordsOneRowPerArchiveInAPrivateReport) {
     const std::string folder = home_.root() + "/data/brindlex/Password";
     fs::create_directories(folder);
     fs::permissions(folder, fs::perms(0755), fs::perm_options::replace);
-    settings_.PasswordOption = TPasswordOption::RandomPerArchive;
     TCompressionJob job(settings_, services_);
     EXPECT_EQ(job.PasswordFolder, folder);
+    // The batch add dialog, as the user answers it: random passwords.
+    job.OnAskFirst = [this](const TCompressAskRequest&) {
+        settings_.PasswordOption = TPasswordOption::RandomPerArchive;
+        return true;
+    };
     TCompressTotals totals =
         job.RunCommandLineCompression(kZipFilesAsk, {At("a/x.txt"), At("a/y.txt"), At("a/README")});
     EXPECT_EQ(CompressExitStatus(totals), 0);

@@ -1,0 +1,7 @@
+#include "ui/dialogs/compress_dlg.h"
+
+namespace brx {
+
+TCompressDlg::TCompressDlg(QWidget* parent) : TDecompressDLG("CompressDlg", true, parent) {}
+
+}  // namespace brx
