@@ -15,6 +15,10 @@ struct TProgramRun {
     bool Succeeded() const { return StartError == 0 && ExitStatus == 0; }
 };
 
+// The file program names: itself when it holds a "/", else the first executable of that name in
+// the folders of $PATH; empty when there is none.
+std::string FindProgramOnPath(const std::string& program);
+
 // Runs program (looked up on PATH when it has no "/") with the arguments as given, no shell in
 // between, its standard input from /dev/null, and waits for it to end.
 TProgramRun RunProgram(const std::string& program, const std::vector<std::string>& arguments);
