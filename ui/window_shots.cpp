@@ -14,6 +14,7 @@
 #include "app/lang/lang.h"
 #include "app/lang/translation_key.h"
 #include "ui/dialogs/all_windows.h"
+#include "ui/dialogs/app_icon.h"
 #include "ui/dialogs/comment_dlg.h"
 #include "ui/dialogs/decompress_dlg.h"
 #include "ui/dialogs/overwrite_dlg.h"
@@ -89,6 +90,7 @@ int main(int argc, char** argv) {
     const QString folder = QString::fromLocal8Bit(argv[1]);
     brx::SetCurrentLanguage(argv[2]);
     QApplication app(argc, argv);
+    QApplication::setWindowIcon(brx::ApplicationIcon());
     if (folder == "--sections") {
         PrintSections();
         return 0;

@@ -3,6 +3,7 @@
 #include "ui/dialogs/about_dlg.h"
 #include "ui/dialogs/batch_extract_to_dlg.h"
 #include "ui/dialogs/comment_dlg.h"
+#include "ui/dialogs/confirm_reg_zip_dlg.h"
 #include "ui/dialogs/decompress_dlg.h"
 #include "ui/dialogs/delete_confirm_dlg.h"
 #include "ui/dialogs/overwrite_dlg.h"
@@ -31,6 +32,7 @@ const std::vector<TWindowMaker>& AllWindows() {
         Maker<TDecompressDLG>("DecompressDLG"),
         Maker<TAboutDlg>("AboutDlg"),
         Maker<TTextViewerDLG>("TextViewerDLG"),
+        Maker<TConfirmRegZipDlg>("ConfirmRegZipDlg"),
     };
     return windows;
 }
