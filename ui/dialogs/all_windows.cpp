@@ -1,13 +1,18 @@
 #include "ui/dialogs/all_windows.h"
 
 #include "ui/dialogs/about_dlg.h"
+#include "ui/dialogs/add_files_dlg.h"
+#include "ui/dialogs/add_password_dlg.h"
 #include "ui/dialogs/batch_extract_to_dlg.h"
 #include "ui/dialogs/comment_dlg.h"
+#include "ui/dialogs/create_new_dlg.h"
 #include "ui/dialogs/decompress_dlg.h"
 #include "ui/dialogs/delete_confirm_dlg.h"
 #include "ui/dialogs/overwrite_dlg.h"
 #include "ui/dialogs/password_dlg.h"
 #include "ui/dialogs/single_extract_to_dlg.h"
+#include "ui/dialogs/splash.h"
+#include "ui/dialogs/tips_dlg.h"
 #include "ui/viewer/text_viewer_dlg.h"
 
 namespace brx {
@@ -31,6 +36,11 @@ const std::vector<TWindowMaker>& AllWindows() {
         Maker<TDecompressDLG>("DecompressDLG"),
         Maker<TAboutDlg>("AboutDlg"),
         Maker<TTextViewerDLG>("TextViewerDLG"),
+        Maker<TAddFilesDLG>("AddFilesDLG"),
+        Maker<TfrmCreateNew>("frmCreateNew"),
+        Maker<TAddPasswordDlg>("AddPasswordDlg"),
+        Maker<TqvTipForm>("TipsDLG"),
+        Maker<TSplashForm>("SplashForm"),
     };
     return windows;
 }
