@@ -16,6 +16,7 @@
 #include "ui/dialogs/dialog_parts.h"
 #include "ui/dialogs/file_dialog_panel.h"
 #include "ui/lang/property_paths.h"
+#include "ui/lang/qt_translations.h"
 #include "ui/lang/translate_window.h"
 
 namespace brx {
@@ -91,6 +92,7 @@ QVBoxLayout* PanelButtons() {
 TAddFilesDLG::TAddFilesDLG(QWidget* parent, TCompressSettings* settings)
     : QFileDialog(parent), settings_(settings ? *settings : GetCompressSettings(false)) {
     setObjectName("AddFilesDLG");
+    UseQtTranslations();  // the chooser's own texts
     BuildPanel();
     setFileMode(QFileDialog::ExistingFiles);
     setFilter(filter() | QDir::Hidden);

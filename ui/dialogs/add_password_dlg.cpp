@@ -21,8 +21,7 @@ TAddPasswordDlg::TAddPasswordDlg(QWidget* parent, TCompressSettings* settings)
     setWindowTitle("Password");
     auto* top = new QVBoxLayout(this);
     auto* grid = new QGridLayout;
-    grid->addWidget(AppIconLabel("ImageKey", 32, QStyle::SP_DialogYesButton), 0, 0, 4, 1,
-                    Qt::AlignTop);
+    grid->addWidget(AppIconLabel("ImageKey"), 0, 0, 4, 1, Qt::AlignTop);
     const std::pair<const char*, const char*> rows[] = {{"Label1", "Enter your password:"},
                                                         {"Label2", "Enter your password again:"}};
     int row = 0;

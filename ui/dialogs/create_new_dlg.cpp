@@ -7,12 +7,14 @@
 #include "ui/dialogs/dialog_parts.h"
 #include "ui/dialogs/file_dialog_panel.h"
 #include "ui/lang/property_paths.h"
+#include "ui/lang/qt_translations.h"
 #include "ui/lang/translate_window.h"
 
 namespace brx {
 
 TfrmCreateNew::TfrmCreateNew(QWidget* parent) : QFileDialog(parent) {
     setObjectName("frmCreateNew");
+    UseQtTranslations();  // the chooser's own texts
     auto* panel = Named<QWidget>("Panel1");
     auto* row = new QHBoxLayout(panel);
     row->setContentsMargins(0, 0, 0, 0);
