@@ -22,8 +22,11 @@ void CentreOnScreen(QWidget& window) {
 
 }  // namespace
 
-TSplashForm::TSplashForm(QWidget* parent)
-    : QDialog(parent, Qt::SplashScreen | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint) {
+// Shown modally it is a borderless dialog: a splash-screen window would not take the click
+// while it is modal.
+TSplashForm::TSplashForm(QWidget* parent, bool modal)
+    : QDialog(parent, (modal ? Qt::Dialog : Qt::SplashScreen) | Qt::FramelessWindowHint |
+                          Qt::WindowStaysOnTopHint) {
     setObjectName("SplashForm");
     setProperty(kTextsFromCode, true);
     setWindowTitle("Brindlex");
@@ -50,7 +53,7 @@ std::unique_ptr<QWidget> ShowStartSplash() {
 }
 
 void ShowSplash(QWidget* parent) {
-    TSplashForm splash(parent);
+    TSplashForm splash(parent, true);
     splash.exec();
 }
 

@@ -16,7 +16,7 @@ void ShowSplash(QWidget* parent);
 // artwork; a click closes it.
 class TSplashForm : public QDialog {
   public:
-    explicit TSplashForm(QWidget* parent = nullptr);
+    explicit TSplashForm(QWidget* parent = nullptr, bool modal = false);
 
   protected:
     void paintEvent(QPaintEvent* event) override;
