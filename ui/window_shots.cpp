@@ -6,6 +6,8 @@
 // in that language) for writing a language file.
 #include <QApplication>
 #include <QDir>
+#include <QFile>
+#include <QFileDialog>
 #include <QPainter>
 #include <QPixmap>
 #include <QTimer>
@@ -27,8 +29,21 @@
 
 namespace {
 
+// A folder of a few files for the file choosers to show.
+QString SampleFolder() {
+    const QString folder = QDir::homePath() + "/Documents";
+    QDir().mkpath(folder + "/Photos 2025");
+    for (const char* name : {"annual-report.odt", "budget.ods", "notes.txt", "readme.txt",
+                             "backup-2025-11.zip", "holiday.jpg"}) {
+        QFile file(folder + '/' + name);
+        if (file.open(QIODevice::WriteOnly)) file.write(QByteArray(1234, 'x'));
+    }
+    return folder;
+}
+
 void FillSample(QWidget& window) {
     using namespace brx;
+    if (auto* chooser = dynamic_cast<QFileDialog*>(&window)) chooser->setDirectory(SampleFolder());
     if (auto* overwrite = dynamic_cast<TOverwriteDLG*>(&window))
         overwrite->SetFiles({"docs/reports/annual-summary-2025.txt",
                              "/home/user/Documents/docs/reports/annual-summary-2025.txt",
