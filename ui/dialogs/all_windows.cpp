@@ -1,6 +1,7 @@
 #include "ui/dialogs/all_windows.h"
 
 #include "ui/dialogs/about_dlg.h"
+#include "ui/dialogs/add_to_archive_dlg.h"
 #include "ui/dialogs/batch_extract_to_dlg.h"
 #include "ui/dialogs/comment_dlg.h"
 #include "ui/dialogs/decompress_dlg.h"
@@ -31,6 +32,7 @@ const std::vector<TWindowMaker>& AllWindows() {
         Maker<TDecompressDLG>("DecompressDLG"),
         Maker<TAboutDlg>("AboutDlg"),
         Maker<TTextViewerDLG>("TextViewerDLG"),
+        Maker<TAddToArchiveDlg>("AddToArchiveDlg"),
     };
     return windows;
 }
