@@ -1,8 +1,8 @@
 #include "ui/dialogs/compress_choosers.h"
 
 #include <QFileDialog>
-#include <QInputDialog>
 
+#include "ui/dialogs/add_password_dlg.h"
 #include "ui/dialogs/select_folder.h"
 
 namespace brx {
@@ -41,12 +41,13 @@ std::string CommentFile(QWidget* owner) {
     return dialog->selectedFiles().front().toStdString();
 }
 
+// The password window writes a record of its own: the pages' choice waits for Start.
 std::optional<std::string> Password(QWidget* owner) {
-    bool ok = false;
-    const QString password = QInputDialog::getText(
-        owner, "Password", "Enter your password:", QLineEdit::Password, QString(), &ok);
-    if (!ok) return std::nullopt;
-    return password.toStdString();
+    TCompressSettings typed("", "TempZipOptions");
+    if (!AskAddPassword(owner, typed)) return std::nullopt;
+    std::string password = typed.PasswordOption == TPasswordOption::User ? typed.Password : "";
+    typed.SetDefaults();  // wipes its copy
+    return password;
 }
 
 }  // namespace
