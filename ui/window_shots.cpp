@@ -8,13 +8,17 @@
 #include <QDir>
 #include <QFile>
 #include <QFileDialog>
+#include <QListWidget>
 #include <QPainter>
 #include <QPixmap>
+#include <QPlainTextEdit>
+#include <QTabWidget>
 #include <QTimer>
 #include <cstdio>
 
 #include "app/lang/lang.h"
 #include "app/lang/translation_key.h"
+#include "ui/dialogs/add_to_archive_dlg.h"
 #include "ui/dialogs/all_windows.h"
 #include "ui/dialogs/app_icon.h"
 #include "ui/dialogs/comment_dlg.h"
@@ -63,6 +67,18 @@ void FillSample(QWidget& window) {
         viewer->FastFileEdit1->Model().MoveCaret({3, 2}, true);
         viewer->FastFileEdit1->Model().MoveCaret({6, 3}, false);
     }
+    if (auto* add = dynamic_cast<TAddToArchiveDlg*>(&window)) {
+        add->Prepare(9, "/home/user/Documents/reports/annual-summary-2025.zip");
+        auto* attached = add->findChild<QListWidget*>("chklADfiles");
+        for (const char* file :
+             {"/home/user/Documents/licence.txt", "/home/user/readme-first.md"}) {
+            auto* item = new QListWidgetItem(file, attached);
+            item->setFlags(item->flags() | Qt::ItemIsUserCheckable);
+            item->setCheckState(Qt::Checked);
+        }
+        add->findChild<QPlainTextEdit*>("Memo1")->setPlainText(
+            "Reports of the year, packed by the office server.");
+    }
     if (auto* progress = dynamic_cast<TDecompressDLG*>(&window))
         progress->ShowEntry("photos/2025/summer holiday/beach and mountains/DSC_0042.jpg",
                             "/home/user/Pictures/extracted archives/holiday photos/2025/summer");
@@ -80,6 +96,12 @@ QPixmap WithTitle(QWidget& window) {
                      window.windowTitle());
     painter.drawPixmap(0, strip, body);
     return shot;
+}
+
+bool Shoot(QWidget& window, const QString& file) {
+    if (WithTitle(window).save(file)) return true;
+    std::fprintf(stderr, "cannot write %s\n", qPrintable(file));
+    return false;
 }
 
 void PrintSections() {
@@ -115,11 +137,15 @@ int main(int argc, char** argv) {
         auto window = maker.Make();
         FillSample(*window);
         window->show();
-        for (int i = 0; i < 5; ++i) app.processEvents();
-        const QString file = folder + '/' + QString::fromStdString(maker.Name) + ".png";
-        if (!WithTitle(*window).save(file)) {
-            std::fprintf(stderr, "cannot write %s\n", qPrintable(file));
-            return 1;
+        // A window with pages is shot once per page: "<window>.png", "<window>-<page>.png".
+        auto* pages = window->findChild<QTabWidget*>();
+        const int count = pages ? pages->count() : 1;
+        for (int page = 0; page < count; ++page) {
+            QString name = QString::fromStdString(maker.Name);
+            if (pages) pages->setCurrentIndex(page);
+            if (page > 0) name += '-' + pages->widget(page)->objectName();
+            for (int i = 0; i < 5; ++i) app.processEvents();
+            if (!Shoot(*window, folder + '/' + name + ".png")) return 1;
         }
         window->hide();
     }

@@ -3,6 +3,7 @@
 #include "ui/dialogs/about_dlg.h"
 #include "ui/dialogs/add_files_dlg.h"
 #include "ui/dialogs/add_password_dlg.h"
+#include "ui/dialogs/add_to_archive_dlg.h"
 #include "ui/dialogs/batch_extract_to_dlg.h"
 #include "ui/dialogs/comment_dlg.h"
 #include "ui/dialogs/confirm_reg_zip_dlg.h"
@@ -43,6 +44,7 @@ const std::vector<TWindowMaker>& AllWindows() {
         Maker<TAddPasswordDlg>("AddPasswordDlg"),
         Maker<TqvTipForm>("TipsDLG"),
         Maker<TSplashForm>("SplashForm"),
+        Maker<TAddToArchiveDlg>("AddToArchiveDlg"),
     };
     return windows;
 }
