@@ -13,5 +13,5 @@ int main(int argc, char** argv) {
     QApplication app(argc, argv);
     QApplication::setApplicationName("Brindlex");
     const std::vector<std::string> args(argv, argv + argc);
-    return brx::RunStartInWindows(brx::PlanStart(args));
+    return brx::RunStartInWindows(brx::PlanStart(args), args);
 }
