@@ -5,6 +5,10 @@
 
 #include "app/lang/lang.h"
 #include "ui/dialogs/about_dlg.h"
+#include "ui/dialogs/add_files_dlg.h"
+#include "ui/dialogs/add_password_dlg.h"
+#include "ui/dialogs/create_new_dlg.h"
+#include "ui/dialogs/tips_dlg.h"
 
 namespace brx {
 
@@ -19,29 +23,18 @@ std::string ChooseArchiveToOpen(QWidget* owner) {
 }
 
 std::optional<std::string> AskNewArchive(QWidget* owner, bool& autoShowAdd) {
-    autoShowAdd = true;
-    QFileDialog dialog(owner, QString::fromStdString(LangText("Message", 26)));
-    dialog.setAcceptMode(QFileDialog::AcceptSave);
-    dialog.setNameFilter("*.zip");
-    dialog.setOption(QFileDialog::DontUseNativeDialog);
-    dialog.setOption(QFileDialog::DontConfirmOverwrite);
-    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return {};
-    return dialog.selectedFiles().front().toStdString();
+    return AskNewArchiveName(owner, &autoShowAdd);
 }
 
 std::vector<std::string> AskFilesToAddTo(QWidget* owner, const std::string& archive) {
-    (void)archive;
-    QFileDialog dialog(owner, QString::fromStdString(LangText("AddFilesDLG", 0)));
-    dialog.setFileMode(QFileDialog::ExistingFiles);
-    dialog.setOption(QFileDialog::DontUseNativeDialog);
-    std::vector<std::string> files;
-    if (dialog.exec() == QDialog::Accepted)
-        for (const QString& file : dialog.selectedFiles()) files.push_back(file.toStdString());
-    return files;
+    TAddFilesChoice choice;
+    choice.TargetArchive = archive;
+    if (!AskFilesToAdd(owner, choice)) return {};
+    return choice.Files;
 }
 
-void AskAddPassword(QWidget* owner) {
-    (void)owner;
+void AskPasswordForAdding(QWidget* owner) {
+    AskAddPassword(owner);
 }
 
 void ShowAboutBox(QWidget* owner) {
@@ -49,16 +42,8 @@ void ShowAboutBox(QWidget* owner) {
     about.exec();
 }
 
-void ShowSplashOnRequest(QWidget* owner) {
-    ShowAboutBox(owner);
-}
-
-std::unique_ptr<QWidget> ShowStartSplash() {
-    return nullptr;
-}
-
 void OfferTipsAtStart(QWidget* owner) {
-    (void)owner;
+    ShowTips(owner, true);
 }
 
 }  // namespace brx

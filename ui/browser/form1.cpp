@@ -23,6 +23,8 @@
 #include "ui/browser/archive_view.h"
 #include "ui/browser/browser_dialogs.h"
 #include "ui/browser/form1_actions.h"
+#include "ui/dialogs/confirm_reg_zip_dlg.h"
+#include "ui/dialogs/splash.h"
 #include "ui/lang/language_menu.h"
 #include "ui/lang/property_paths.h"
 #include "ui/lang/translate_window.h"
@@ -141,8 +143,8 @@ void TForm1::CreateActions() {
     on(a.Comment, &TForm1::ToolButtonScommentClick);
     on(a.ToolComment, &TForm1::ToolButtonScommentClick);
     connect(a.Exit, &QAction::triggered, this, &QWidget::close);
-    connect(a.Password, &QAction::triggered, this, [this] { AskAddPassword(this); });
-    connect(a.Splash, &QAction::triggered, this, [this] { ShowSplashOnRequest(this); });
+    connect(a.Password, &QAction::triggered, this, [this] { AskPasswordForAdding(this); });
+    connect(a.Splash, &QAction::triggered, this, [this] { ShowSplash(this); });
     connect(a.About, &QAction::triggered, this, [this] { ShowAboutBox(this); });
     connect(a.ClearRecent, &QAction::triggered, this, [this] {
         recent_.Clear();
@@ -256,6 +258,7 @@ void TForm1::Retranslate() {
         action->setToolTip(PlainToolTip(Text(n)));
         action->setStatusTip(Text(n));
     }
+    delete languageMenu_;  // clear() would leave the old submenu behind
     optionsMenu_->clear();
     optionsMenu_->addAction(a.Password);
     languageMenu_ = BuildLanguageMenu(*optionsMenu_, [this](const std::string&) {
@@ -296,8 +299,10 @@ void TForm1::changeEvent(QEvent* event) {
     if (event->type() == QEvent::ActivationChange && isActiveWindow() && !activated_) {
         activated_ = true;
         // Once only: reopening after every dialog would replace what the user opened since.
-        if (!startArchive_.empty())
-            QTimer::singleShot(0, this, [this] { OpenArchive(startArchive_); });
+        QTimer::singleShot(0, this, [this] {
+            CheckArchiveReg(this, regFileType_);
+            if (!startArchive_.empty()) OpenArchive(startArchive_);
+        });
     }
 }
 

@@ -8,6 +8,7 @@
 
 #include "app/browser/entry_table.h"
 #include "app/browser/recent_archives.h"
+#include "app/desktop/reg_file_type.h"
 
 class QAction;
 class QLabel;
@@ -93,6 +94,7 @@ class TForm1 : public QMainWindow {
     std::string comment_;
     std::string startArchive_;
     bool activated_ = false;
+    TRegFileType regFileType_;
     TEntryTotals selected_;
     std::string dragFolder_;  // entries extracted for dragging out; removed at the end
 

@@ -9,6 +9,7 @@
 #include "app/settings/job_settings.h"
 #include "ui/browser/browser_dialogs.h"
 #include "ui/browser/form1.h"
+#include "ui/dialogs/splash.h"
 #include "ui/dialogs/about_dlg.h"
 #include "ui/dialogs/batch_extract_to_dlg.h"
 #include "ui/dialogs/decompress_dlg.h"
