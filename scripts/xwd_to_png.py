@@ -1,7 +1,9 @@
 #!/usr/bin/env python3
 """Converts the screen file Xvfb keeps with -fbdir (XWD, 24/32 bits per pixel) into a PNG.
 
-    xwd_to_png.py FBDIR/Xvfb_screen0 OUT.png
+    xwd_to_png.py FBDIR/Xvfb_screen0 OUT.png [X Y WIDTH HEIGHT]
+
+With a rectangle only that part of the screen is kept.
 """
 import struct
 import sys
@@ -41,11 +43,19 @@ def write_png(path, width, height, rows):
         out.write(chunk(b"IEND", b""))
 
 
+def crop(width, height, rows, x, y, w, h):
+    x, y = max(0, x), max(0, y)
+    w, h = min(w, width - x), min(h, height - y)
+    return w, h, [row[3 * x:3 * (x + w)] for row in rows[y:y + h]]
+
+
 def main():
-    if len(sys.argv) != 3:
+    if len(sys.argv) not in (3, 7):
         raise SystemExit(__doc__)
     with open(sys.argv[1], "rb") as f:
         width, height, rows = read_xwd(f.read())
+    if len(sys.argv) == 7:
+        width, height, rows = crop(width, height, rows, *map(int, sys.argv[3:7]))
     write_png(sys.argv[2], width, height, rows)
 
 
