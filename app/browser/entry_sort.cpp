@@ -1,7 +1,7 @@
 // The sort of the archive list. Every column gives each record a 64-bit key whose order is the
 // column's order: numbers as they are, the modified time as its DOS date-time (so dates sort
 // by time value, not by their text), short texts packed byte by byte, and names by their first
-// eight letters in lower case with the whole names compared only when those agree. Sorting
+// sixteen letters in lower case with the whole names compared only when those agree. Sorting
 // (key, index) pairs keeps 100,000 rows well under a tenth of a second; equal rows stay in
 // archive order, and a descending sort is the ascending one reversed.
 #include <algorithm>
@@ -19,10 +19,11 @@ unsigned char Folded(char c) {
     return static_cast<unsigned char>(c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c);
 }
 
-// The first eight bytes, big-endian, zero-padded: their order is the text's order.
-uint64_t PackedPrefix(std::string_view text) {
+// Eight bytes from `from` on, big-endian, zero-padded: their order is the text's order.
+uint64_t PackedPrefix(std::string_view text, size_t from = 0) {
     uint64_t key = 0;
-    for (size_t i = 0; i < 8; ++i) key = key << 8 | (i < text.size() ? Folded(text[i]) : 0u);
+    for (size_t i = from; i < from + 8; ++i)
+        key = key << 8 | (i < text.size() ? Folded(text[i]) : 0u);
     return key;
 }
 
@@ -37,6 +38,7 @@ int CompareFolded(std::string_view a, std::string_view b) {
 
 struct TKeyed {
     uint64_t Key;
+    uint64_t Next;  // names: their second eight letters
     uint32_t Index;
 };
 
@@ -79,11 +81,17 @@ void TEntryTable::Sort(const TSortState& state) {
         }
         return 0;
     };
-    std::vector<TKeyed> keyed(items_.size());
-    for (uint32_t i = 0; i < items_.size(); ++i) keyed[i] = {keyOf(items_[i]), i};
     const bool byName = column == TColumn::Filename || column == TColumn::Path;
+    auto nextOf = [&](const TShellItem& item) -> uint64_t {
+        if (!byName) return 0;
+        return PackedPrefix(column == TColumn::Filename ? item.FileName() : item.Path(), 8);
+    };
+    std::vector<TKeyed> keyed(items_.size());
+    for (uint32_t i = 0; i < items_.size(); ++i)
+        keyed[i] = {keyOf(items_[i]), nextOf(items_[i]), i};
     std::sort(keyed.begin(), keyed.end(), [&](const TKeyed& a, const TKeyed& b) {
         if (a.Key != b.Key) return a.Key < b.Key;
+        if (a.Next != b.Next) return a.Next < b.Next;
         if (byName) {
             const TShellItem &x = items_[a.Index], &y = items_[b.Index];
             const int c = column == TColumn::Filename ? CompareFolded(x.FileName(), y.FileName())

@@ -15,10 +15,12 @@ char LowerAscii(char c) {
     return c >= 'A' && c <= 'Z' ? char(c - 'A' + 'a') : c;
 }
 
-// Names of one extension share a type name; a name without one is its own key.
+// Names of one extension share a type name, and so do all names without one (looking each of
+// those up in the MIME globs would cost a scan per entry).
 std::string TypeKey(std::string_view name) {
     const size_t dot = name.rfind('.');
-    std::string key(dot == std::string_view::npos || dot == 0 ? name : name.substr(dot));
+    if (dot == std::string_view::npos || dot == 0) return {};
+    std::string key(name.substr(dot));
     for (char& c : key) c = LowerAscii(c);
     return key;
 }
@@ -35,7 +37,7 @@ uint32_t TEntryTable::TypeIdOf(std::string_view name) {
     std::string key = TypeKey(name);
     if (auto found = typeByKey_.find(key); found != typeByKey_.end()) return found->second;
     const auto id = static_cast<uint32_t>(typeNames_.size());
-    typeNames_.push_back(FileTypeName(name));
+    typeNames_.push_back(FileTypeName(key.empty() ? std::string_view("file") : name));
     typeByKey_.emplace(std::move(key), id);
     return id;
 }
