@@ -13,12 +13,18 @@
 #include <QPixmap>
 #include <QPlainTextEdit>
 #include <QTabWidget>
+#include <QTemporaryDir>
 #include <QTimer>
 #include <cstdio>
+#include <filesystem>
+#include <fstream>
 
 #include "app/lang/lang.h"
 #include "app/lang/translation_key.h"
 #include "ui/dialogs/add_to_archive_dlg.h"
+#include "engine/compress/qv_compress.h"
+#include "ui/browser/archive_view.h"
+#include "ui/browser/form1.h"
 #include "ui/dialogs/all_windows.h"
 #include "ui/dialogs/app_icon.h"
 #include "ui/dialogs/comment_dlg.h"
@@ -84,6 +90,58 @@ void FillSample(QWidget& window) {
                             "/home/user/Pictures/extracted archives/holiday photos/2025/summer");
 }
 
+// A sample archive for the main window: names in the three languages, a folder, an encrypted
+// entry.
+std::string SampleArchive() {
+    static QTemporaryDir folder;
+    const std::string root = folder.path().toStdString();
+    const std::string archive = root + "/holiday-photos.zip";
+    if (std::ifstream(archive)) return archive;
+    const std::pair<const char*, int> files[] = {
+        {"README.txt", 2400},
+        {"photos/beach.jpg", 180000},
+        {"photos/mountains.jpg", 240000},
+        {"notes/旅行计划.txt", 3100},
+        {"notes/旅遊筆記.txt", 2800},
+        {"budget.csv", 900},
+    };
+    brx::TqvCompress z;
+    z.SetZipName(archive);
+    z.SetRelativePaths(true);
+    z.SetRootDir(root + "/in");
+    for (auto [name, size] : files) {
+        const std::string path = root + "/in/" + name;
+        std::filesystem::create_directories(std::filesystem::path(path).parent_path());
+        std::ofstream out(path);
+        for (int i = 0; i < size; ++i) out << char('a' + (i * 7 + i / 13) % 26);
+        z.FilesList().push_back(path);
+    }
+    z.ZipFiles();
+    brx::TqvCompress locked;
+    locked.SetZipName(archive);
+    locked.Password = "secret";
+    const std::string secret = root + "/in/private/keys.txt";
+    std::filesystem::create_directories(root + "/in/private");
+    std::ofstream(secret) << "not for everyone";
+    locked.SetRelativePaths(true);
+    locked.SetRootDir(root + "/in");
+    locked.FilesList().push_back(secret);
+    locked.ZipFiles();
+    return archive;
+}
+
+// Every window of the program: the dialogs and the main window with the sample archive open.
+std::vector<brx::TWindowMaker> ShotWindows() {
+    std::vector<brx::TWindowMaker> windows = brx::AllWindows();
+    windows.push_back({"Form1", [] {
+                           auto form = std::make_unique<brx::TForm1>();
+                           form->OpenArchive(SampleArchive());
+                           form->ListView()->selectRow(1);
+                           return std::unique_ptr<QWidget>(form.release());
+                       }});
+    return windows;
+}
+
 // The window with a title strip above it, so the translated title is looked at as well.
 QPixmap WithTitle(QWidget& window) {
     const QPixmap body = window.grab();
@@ -133,7 +191,7 @@ int main(int argc, char** argv) {
         return 0;
     }
     QDir().mkpath(folder);
-    for (const auto& maker : brx::AllWindows()) {
+    for (const auto& maker : ShotWindows()) {
         auto window = maker.Make();
         FillSample(*window);
         window->show();
