@@ -12,30 +12,11 @@
 
 #include "platform/file.h"
 #include "platform/path_parts.h"
+#include "platform/run_program.h"
 
 namespace brx {
 
 namespace {
-
-std::vector<std::string> SearchFolders() {
-    const char* path = std::getenv("PATH");
-    std::string_view rest = path ? path : "/usr/bin:/bin";
-    std::vector<std::string> folders;
-    for (size_t colon; (colon = rest.find(':')) != rest.npos; rest.remove_prefix(colon + 1))
-        folders.emplace_back(rest.substr(0, colon));
-    if (!rest.empty()) folders.emplace_back(rest);
-    return folders;
-}
-
-// Resolved before fork, so the child only calls async-signal-safe functions.
-std::string FindOnPath(const std::string& program) {
-    if (program.find('/') != std::string::npos) return program;
-    for (const std::string& folder : SearchFolders()) {
-        std::string candidate = (folder.empty() ? "." : folder) + "/" + program;
-        if (::access(candidate.c_str(), X_OK) == 0) return candidate;
-    }
-    return {};
-}
 
 void ReportAndExit(int pipeFd, int error) {
     ssize_t ignored = ::write(pipeFd, &error, sizeof error);
@@ -47,7 +28,7 @@ void ReportAndExit(int pipeFd, int error) {
 
 int SpawnDetached(const std::string& program, const std::vector<std::string>& arguments,
                   const std::string& workingFolder) {
-    std::string executable = FindOnPath(program);
+    std::string executable = FindProgramOnPath(program);
     if (executable.empty()) return ENOENT;
     std::vector<char*> argv;
     argv.push_back(const_cast<char*>(program.c_str()));

@@ -1,15 +1,21 @@
 #include "ui/start/window_start.h"
 
+#include <QApplication>
 #include <filesystem>
+#include <memory>
 
 #include "app/jobs/job_error_log.h"
 #include "app/lang/lang.h"
 #include "app/settings/job_settings.h"
+#include "ui/browser/browser_dialogs.h"
+#include "ui/browser/form1.h"
 #include "ui/dialogs/about_dlg.h"
+#include "ui/dialogs/add_to_archive_dlg.h"
 #include "ui/dialogs/batch_extract_to_dlg.h"
 #include "ui/dialogs/compress_dlg.h"
 #include "ui/dialogs/decompress_dlg.h"
 #include "ui/dialogs/single_extract_to_dlg.h"
+#include "ui/dialogs/splash.h"
 #include "ui/jobs/desktop_shell.h"
 #include "ui/jobs/window_progress.h"
 #include "ui/jobs/window_prompter.h"
@@ -25,16 +31,13 @@ std::string AbsoluteFolder(const std::string& folder) {
     return ec ? folder : absolute.lexically_normal().string();
 }
 
-std::function<bool(const TCompressAskRequest&)>& CompressAskFirst() {
-    static std::function<bool(const TCompressAskRequest&)> ask;
-    return ask;
+std::string AbsolutePath(const std::string& path) {
+    std::error_code ec;
+    const auto absolute = std::filesystem::absolute(path, ec);
+    return ec ? path : absolute.lexically_normal().string();
 }
 
 }  // namespace
-
-void SetCompressAskFirst(std::function<bool(const TCompressAskRequest&)> ask) {
-    CompressAskFirst() = std::move(ask);
-}
 
 int RunCompressionInWindows(const TStartPlan& plan) {
     TCompressDlg progress;
@@ -50,7 +53,10 @@ int RunCompressionInWindows(const TStartPlan& plan) {
     services.Shell = &shell;
     services.ErrorLog = &errorLog;
     services.Cancel = &cancel;
-    return RunCommandLineCompression(plan, services, CompressAskFirst(), {});
+    auto askFirst = [&progress](const TCompressAskRequest& request) {
+        return AskCompressOptions(request.Mode, request.DefaultName, &progress);
+    };
+    return RunCommandLineCompression(plan, services, askFirst, {});
 }
 
 bool AskExtractFirst(const TExtractAskRequest& request) {
@@ -81,7 +87,20 @@ int RunExtractionInWindows(const TStartPlan& plan) {
     return RunCommandLineExtraction(plan, services, AskExtractFirst, {});
 }
 
-int RunStartInWindows(const TStartPlan& plan) {
+int RunInteractive(std::span<const std::string> args) {
+    const bool withArchive = StartedWithArchive(args);
+    std::unique_ptr<QWidget> splash = withArchive ? nullptr : ShowStartSplash();
+    TForm1 form;
+    if (withArchive) form.SetStartArchive(AbsolutePath(args[1]));
+    form.show();
+    form.raise();
+    form.activateWindow();
+    splash.reset();
+    if (!withArchive) OfferTipsAtStart(&form);
+    return QApplication::exec();
+}
+
+int RunStartInWindows(const TStartPlan& plan, std::span<const std::string> args) {
     DecideCurrentLanguage(SystemLocaleName());
     switch (plan.Kind) {
         case TStartKind::About: {
@@ -93,8 +112,9 @@ int RunStartInWindows(const TStartPlan& plan) {
             return RunExtractionInWindows(plan);
         case TStartKind::Compression:
             return RunCompressionInWindows(plan);
+        case TStartKind::Interactive:
+            return RunInteractive(args);
         default:
-            // The main window is not there yet.
             PrintUsage(stderr);
             return kExitUsage;
     }

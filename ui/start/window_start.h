@@ -1,6 +1,7 @@
 #pragma once
 
-#include <functional>
+#include <span>
+#include <string>
 
 #include "app/start/program_start.h"
 
@@ -8,21 +9,22 @@ namespace brx {
 
 // The windows' part of a start from the command line, once a display is there and the Qt
 // application exists: the extraction and compression modes run with their progress windows (the
-// extract window first for --extract-ask), --about shows the about window. Returns the exit
-// status.
-int RunStartInWindows(const TStartPlan& plan);
+// extract window first for --extract-ask, the batch add dialog for the compression modes that
+// ask), --about shows the about window, and an interactive start shows the main window. args
+// are the program's arguments. Returns the exit status.
+int RunStartInWindows(const TStartPlan& plan, std::span<const std::string> args);
+
+// The interactive start: the splash unless started with an archive, the main window (which
+// opens the archive of argument 1 when first activated), the tips when their setting is on
+// and no archive was named, then the event loop until the main window closes.
+int RunInteractive(std::span<const std::string> args);
 
 // The extraction modes with the windows as the job's services.
 int RunExtractionInWindows(const TStartPlan& plan);
 
 // The compression modes with the windows as the job's services; modes 1, 6 and 9 show the
-// batch add dialog set with SetCompressAskFirst first.
+// batch add dialog first.
 int RunCompressionInWindows(const TStartPlan& plan);
-
-// The batch add dialog of modes 1, 6 and 9: shows it with the request, lets it write the
-// settings record and returns true when the user started the job. Until one is set, those
-// modes run with the settings as they are.
-void SetCompressAskFirst(std::function<bool(const TCompressAskRequest&)> ask);
 
 // The extract window for --extract-ask: the single window for one archive, else the batch
 // window. True when confirmed (the window has written the settings record).
