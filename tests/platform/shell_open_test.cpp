@@ -109,16 +109,13 @@ void WriteMailer(const std::string& path, const std::string& record, int status)
 TEST_F(ShellOpenTest, MailWaitsForTheMailerAndTellsItsAnswer) {
     const std::string name = "-a $(id) 'x'.zip";
     std::ofstream(T(name)) << "zip";
-    int waits = 0;
-    auto wait = [&waits] { ++waits; };
     WriteMailer(T("bin/xdg-email"), T("mail"), 0);
-    EXPECT_TRUE(MailAttachment(T(name), wait));
+    EXPECT_TRUE(MailAttachment(T(name)));
     EXPECT_EQ(RecordOf(T("mail")), "[--attach]\n[" + T(name) + "]\npresent\n");
     WriteMailer(T("bin/xdg-email"), T("mail"), 3);
-    EXPECT_FALSE(MailAttachment(T(name), wait));
+    EXPECT_FALSE(MailAttachment(T(name)));
     ::setenv("PATH", T("empty").c_str(), 1);
-    EXPECT_FALSE(MailAttachment(T(name), {}));
-    EXPECT_EQ(RunAndWait("xdg-email", {}, {}), -1);
+    EXPECT_FALSE(MailAttachment(T(name)));
 }
 
 }  // namespace

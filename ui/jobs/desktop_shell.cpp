@@ -1,6 +1,5 @@
 #include "ui/jobs/desktop_shell.h"
 
-#include <QCoreApplication>
 #include <QDesktopServices>
 #include <QUrl>
 
@@ -17,7 +16,7 @@ bool TDesktopShell::OpenFolder(const std::string& Folder) {
 }
 
 bool TDesktopShell::MailFile(const std::string& Path) {
-    return MailAttachment(Path, [] { QCoreApplication::processEvents(); });
+    return MailAttachment(Path);
 }
 
 }  // namespace brx

@@ -9,7 +9,7 @@ class TDesktopShell : public TJobShell {
   public:
     bool OpenFile(const std::string& Path) override;
     bool OpenFolder(const std::string& Folder) override;
-    // xdg-email --attach, waited for with the windows kept alive.
+    // xdg-email --attach, waited for.
     bool MailFile(const std::string& Path) override;
 };
 
