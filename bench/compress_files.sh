@@ -29,7 +29,7 @@ work="$(mktemp -d /tmp/brx-bench-compress.XXXXXX)"
 trap 'rm -rf "$work"' EXIT
 # The first 1,000 small files in sorted order, in one folder under names of their own.
 mkdir -p "$work/files"
-find "$corpus/small" -type f | sort | head -1000 | while IFS= read -r f; do
+find "$corpus/small" -type f | sort | sed -n 1,1000p | while IFS= read -r f; do
     rel="${f#"$corpus/small/"}"
     ln "$f" "$work/files/${rel//\//_}" 2>/dev/null || cp -p "$f" "$work/files/${rel//\//_}"
 done
