@@ -373,6 +373,12 @@ class AddToArchiveTest : public QObject {
             QCOMPARE(AskCompressOptions(6, "/w/a.zip"), start);
             QCOMPARE(Record().ProcessMod == TProcessMode::OnePerFolder, start);
         }
+        TCompressSettings own("", "DllZipOptions");
+        QTimer::singleShot(
+            0, [] { Child<QPushButton>(*QApplication::activeModalWidget(), "OKBtn")->click(); });
+        QVERIFY(AskCompressOptions(9, "/w/a.zip", own));
+        QVERIFY(own.ProcessMod == TProcessMode::OnePerFile);
+        QVERIFY(Record().ProcessMod == TProcessMode::AllInOne);  // the given record only
     }
 
   private:
