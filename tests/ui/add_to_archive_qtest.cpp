@@ -39,9 +39,7 @@ void TypeInto(QWidget& window, const char* comboName, const QString& text) {
 }
 
 void Choose(QWidget& window, const char* comboName, int index) {
-    auto* combo = Child<QComboBox>(window, comboName);
-    combo->setCurrentIndex(index);
-    emit combo->activated(index);
+    Child<QComboBox>(window, comboName)->setCurrentIndex(index);
 }
 
 QPushButton* Start(QWidget& window) {
