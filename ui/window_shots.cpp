@@ -6,18 +6,27 @@
 // in that language) for writing a language file.
 #include <QApplication>
 #include <QDir>
+#include <QFile>
+#include <QFileDialog>
 #include <QListWidget>
 #include <QPainter>
 #include <QPixmap>
 #include <QPlainTextEdit>
 #include <QTabWidget>
+#include <QTemporaryDir>
 #include <QTimer>
 #include <cstdio>
+#include <filesystem>
+#include <fstream>
 
 #include "app/lang/lang.h"
 #include "app/lang/translation_key.h"
 #include "ui/dialogs/add_to_archive_dlg.h"
+#include "engine/compress/qv_compress.h"
+#include "ui/browser/archive_view.h"
+#include "ui/browser/form1.h"
 #include "ui/dialogs/all_windows.h"
+#include "ui/dialogs/app_icon.h"
 #include "ui/dialogs/comment_dlg.h"
 #include "ui/dialogs/decompress_dlg.h"
 #include "ui/dialogs/overwrite_dlg.h"
@@ -30,8 +39,21 @@
 
 namespace {
 
+// A folder of a few files for the file choosers to show.
+QString SampleFolder() {
+    const QString folder = QDir::homePath() + "/Documents";
+    QDir().mkpath(folder + "/Photos 2025");
+    for (const char* name : {"annual-report.odt", "budget.ods", "notes.txt", "readme.txt",
+                             "backup-2025-11.zip", "holiday.jpg"}) {
+        QFile file(folder + '/' + name);
+        if (file.open(QIODevice::WriteOnly)) file.write(QByteArray(1234, 'x'));
+    }
+    return folder;
+}
+
 void FillSample(QWidget& window) {
     using namespace brx;
+    if (auto* chooser = dynamic_cast<QFileDialog*>(&window)) chooser->setDirectory(SampleFolder());
     if (auto* overwrite = dynamic_cast<TOverwriteDLG*>(&window))
         overwrite->SetFiles({"docs/reports/annual-summary-2025.txt",
                              "/home/user/Documents/docs/reports/annual-summary-2025.txt",
@@ -66,6 +88,58 @@ void FillSample(QWidget& window) {
     if (auto* progress = dynamic_cast<TDecompressDLG*>(&window))
         progress->ShowEntry("photos/2025/summer holiday/beach and mountains/DSC_0042.jpg",
                             "/home/user/Pictures/extracted archives/holiday photos/2025/summer");
+}
+
+// A sample archive for the main window: names in the three languages, a folder, an encrypted
+// entry.
+std::string SampleArchive() {
+    static QTemporaryDir folder;
+    const std::string root = folder.path().toStdString();
+    const std::string archive = root + "/holiday-photos.zip";
+    if (std::ifstream(archive)) return archive;
+    const std::pair<const char*, int> files[] = {
+        {"README.txt", 2400},
+        {"photos/beach.jpg", 180000},
+        {"photos/mountains.jpg", 240000},
+        {"notes/旅行计划.txt", 3100},
+        {"notes/旅遊筆記.txt", 2800},
+        {"budget.csv", 900},
+    };
+    brx::TqvCompress z;
+    z.SetZipName(archive);
+    z.SetRelativePaths(true);
+    z.SetRootDir(root + "/in");
+    for (auto [name, size] : files) {
+        const std::string path = root + "/in/" + name;
+        std::filesystem::create_directories(std::filesystem::path(path).parent_path());
+        std::ofstream out(path);
+        for (int i = 0; i < size; ++i) out << char('a' + (i * 7 + i / 13) % 26);
+        z.FilesList().push_back(path);
+    }
+    z.ZipFiles();
+    brx::TqvCompress locked;
+    locked.SetZipName(archive);
+    locked.Password = "secret";
+    const std::string secret = root + "/in/private/keys.txt";
+    std::filesystem::create_directories(root + "/in/private");
+    std::ofstream(secret) << "not for everyone";
+    locked.SetRelativePaths(true);
+    locked.SetRootDir(root + "/in");
+    locked.FilesList().push_back(secret);
+    locked.ZipFiles();
+    return archive;
+}
+
+// Every window of the program: the dialogs and the main window with the sample archive open.
+std::vector<brx::TWindowMaker> ShotWindows() {
+    std::vector<brx::TWindowMaker> windows = brx::AllWindows();
+    windows.push_back({"Form1", [] {
+                           auto form = std::make_unique<brx::TForm1>();
+                           form->OpenArchive(SampleArchive());
+                           form->ListView()->selectRow(1);
+                           return std::unique_ptr<QWidget>(form.release());
+                       }});
+    return windows;
 }
 
 // The window with a title strip above it, so the translated title is looked at as well.
@@ -111,12 +185,13 @@ int main(int argc, char** argv) {
     const QString folder = QString::fromLocal8Bit(argv[1]);
     brx::SetCurrentLanguage(argv[2]);
     QApplication app(argc, argv);
+    QApplication::setWindowIcon(brx::ApplicationIcon());
     if (folder == "--sections") {
         PrintSections();
         return 0;
     }
     QDir().mkpath(folder);
-    for (const auto& maker : brx::AllWindows()) {
+    for (const auto& maker : ShotWindows()) {
         auto window = maker.Make();
         FillSample(*window);
         window->show();
