@@ -5,7 +5,7 @@ packages=(
     cmake g++ make pkg-config git
     libgtest-dev libgmock-dev
     zlib1g-dev libdeflate-dev libssl-dev
-    qt6-base-dev libgl-dev
+    qt6-base-dev libgl-dev qt6-translations-l10n
     clang libclang-rt-14-dev
     zip unzip p7zip-full libarchive-tools python3 shared-mime-info
     hyperfine xvfb xauth xdotool fonts-wqy-zenhei

@@ -19,5 +19,5 @@ int main(int argc, char** argv) {
     const std::vector<std::string> args(argv, argv + argc);
     for (const std::string& failure : brx::OpenFurtherArchives(args))
         std::fprintf(stderr, "brindlex: %s\n", failure.c_str());
-    return brx::RunStartInWindows(brx::PlanStart(args));
+    return brx::RunStartInWindows(brx::PlanStart(args), args);
 }

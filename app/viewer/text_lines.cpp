@@ -1,6 +1,7 @@
 #include "app/viewer/text_lines.h"
 
 #include <algorithm>
+#include <cstring>
 
 #include "engine/common/errors.h"
 
@@ -11,12 +12,26 @@ bool IsContinuation(char c) {
     return (static_cast<unsigned char>(c) & 0xC0) == 0x80;
 }
 
+// Continuation bytes (10xxxxxx) among eight bytes at once: a loaded file counts every line.
+int ContinuationsInWord(uint64_t word) {
+    constexpr uint64_t kHighBits = 0x8080808080808080ull;
+    constexpr uint64_t kOnes = 0x0101010101010101ull;
+    uint64_t marks = (word & ~(word << 1) & kHighBits) >> 7;  // 1 in each continuation byte
+    return int((marks * kOnes) >> 56);                        // their sum in the top byte
+}
+
 }  // namespace
 
 int64_t CharCount(std::string_view text) {
-    int64_t count = 0;
-    for (char c : text) count += IsContinuation(c) ? 0 : 1;
-    return count;
+    int64_t continuations = 0;
+    size_t i = 0;
+    for (; i + 8 <= text.size(); i += 8) {
+        uint64_t word;
+        std::memcpy(&word, text.data() + i, 8);
+        continuations += ContinuationsInWord(word);
+    }
+    for (; i < text.size(); ++i) continuations += IsContinuation(text[i]) ? 1 : 0;
+    return int64_t(text.size()) - continuations;
 }
 
 size_t ByteOfColumn(std::string_view text, int64_t column) {
@@ -85,7 +100,7 @@ void TLines::Clear() {
 
 void TLines::Assign(const TLines& other) {
     if (this == &other) return;
-    std::vector<TLineObj> objects = other.objects_;
+    auto objects = other.objects_;
     auto buffer = std::make_shared<std::string>();
     for (std::string_view line : other.text_) *buffer += line;
     text_.clear();

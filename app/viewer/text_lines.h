@@ -16,6 +16,8 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/page_memory.h"
+
 namespace brx {
 
 struct TLineObj {
@@ -82,8 +84,9 @@ class TLines {
 
     std::shared_ptr<const void> loaded_;  // holds the loaded text
     std::deque<std::string> edits_;       // lines changed since; a deque keeps their addresses
-    std::vector<std::string_view> text_;
-    std::vector<TLineObj> objects_;
+    // A loaded file has millions of lines: their arrays live in large blocks.
+    std::vector<std::string_view, TLargeBlockAllocator<std::string_view>> text_;
+    std::vector<TLineObj, TLargeBlockAllocator<TLineObj>> objects_;
     int64_t longest_ = kClearedLongestLine;
     int updating_ = 0;
     bool changedDuringUpdate_ = false;

@@ -37,6 +37,19 @@ TEST(TextLines, LengthsAndOffsetsCountCharactersNotBytes) {
     EXPECT_EQ(ByteOfColumn(lines[0], 9), 6u);
 }
 
+// Counted eight bytes at a time: characters straddling the word boundaries, invalid lead bytes
+// (each counts one) and every tail length.
+TEST(TextLines, CharCountMatchesACountByCodePoints) {
+    const std::string pieces[] = {"a", "中", "é", "\xF0\x9F\x98\x80", "\xFF", "\x80", "\t"};
+    std::string text;
+    for (int i = 0; i < 200; ++i) {
+        text += pieces[(i * 7 + i / 3) % 7];
+        int64_t expected = 0;
+        for (unsigned char c : text) expected += (c & 0xC0) == 0x80 ? 0 : 1;
+        ASSERT_EQ(CharCount(text), expected) << i;
+    }
+}
+
 TEST(TextLines, LineAtOffsetFindsTheLastLineStartingAtOrBefore) {
     TLines lines;
     lines.SetText("ab\ncd\n\nef");  // offsets 0, 4, 8, 10
