@@ -22,6 +22,7 @@
 #include "ui/dialogs/overwrite_dlg.h"
 #include "ui/dialogs/password_dlg.h"
 #include "ui/dialogs/single_extract_to_dlg.h"
+#include "ui/dialogs/splash_art.h"
 #include "ui/dialogs/tips_dlg.h"
 #include "ui/lang/property_paths.h"
 #include "ui/lang/stored_paths.h"
@@ -108,6 +109,7 @@ int main(int argc, char** argv) {
     const QString folder = QString::fromLocal8Bit(argv[1]);
     brx::SetCurrentLanguage(argv[2]);
     QApplication app(argc, argv);
+    QApplication::setWindowIcon(brx::BrindlexIcon());
     if (folder == "--sections") {
         PrintSections();
         return 0;
