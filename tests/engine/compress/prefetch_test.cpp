@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -134,6 +135,25 @@ TEST_P(PrefetchTest, ManyFilesGiveTheBytesEventsAndProgressOfOneFileAtATime) {
               0);
     EXPECT_EQ(ReadFile(together), ReadFile(single));
     EXPECT_EQ(Shell("unzip -tq " + Quote(together)).status, 0);
+}
+
+// Cancelled while the worker is ahead: the run ends at once with nothing written.
+TEST_P(PrefetchTest, CancelInTheMiddleLeavesNoArchiveAndNothingBeside) {
+    const std::string archive = dir / "cancelled.zip";
+    TRunLog log;
+    TqvCompress z;
+    Configure(z, archive, log);
+    TCancelToken token;
+    z.CancelToken = &token;
+    int ended = 0;
+    z.OnEndZip = [&](TqvCompress&, const std::string&, int64_t, int64_t, int64_t) {
+        if (++ended == 12) token.Cancel();
+    };
+    z.FilesList() = files;
+    EXPECT_THROW(z.ZipFiles(), EUserCanceled);
+    EXPECT_EQ(ended, 12);
+    EXPECT_FALSE(std::filesystem::exists(archive));
+    EXPECT_EQ(ListFolder(dir.path()), std::vector<std::string>{"src"});
 }
 
 INSTANTIATE_TEST_SUITE_P(Table, PrefetchTest,
