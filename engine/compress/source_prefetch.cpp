@@ -74,6 +74,11 @@ std::unique_ptr<TPreparedSource> TSourcePrefetch::Take(size_t index) {
         readyBytes_ -= HeldBytes(*ready_.front().second);
         ready_.pop_front();
     }
+    if (next_ <= index) {
+        // The worker is behind: the writer does this one itself, and the worker goes on after it.
+        next_ = index + 1;
+        return nullptr;
+    }
     if (finished_ <= index) {
         writerWaiting_ = true;
         if (workerWaiting_) workerWakes_.notify_one();
@@ -93,13 +98,15 @@ bool TSourcePrefetch::HasRoom() const {
 }
 
 void TSourcePrefetch::Work() {
-    for (size_t i = 0; i < jobs_.size(); ++i) {
+    for (;;) {
+        size_t i = 0;
         {
             std::unique_lock lock(mutex_);
             workerWaiting_ = true;
             workerWakes_.wait(lock, [&] { return stop_ || HasRoom(); });
             workerWaiting_ = false;
-            if (stop_) return;
+            if (stop_ || next_ >= jobs_.size()) return;
+            i = next_++;
         }
         std::unique_ptr<TPreparedSource> prepared;
         if (jobs_[i].Take) prepared = Prepare(jobs_[i]);

@@ -48,8 +48,9 @@ class TSourcePrefetch {
     TSourcePrefetch(const TSourcePrefetch&) = delete;
     TSourcePrefetch& operator=(const TSourcePrefetch&) = delete;
 
-    // The prepared form of job `index`, waiting for the worker; null when the writer must do
-    // it itself. Indexes are taken in increasing order; skipped ones are dropped.
+    // The prepared form of job `index`, waiting for the worker if it has begun it; null when
+    // the writer must do it itself (also when the worker has not reached it yet, so both
+    // threads work). Indexes are taken in increasing order; skipped ones are dropped.
     std::unique_ptr<TPreparedSource> Take(size_t index);
 
     // Files above this size are left to the writer.
@@ -74,7 +75,8 @@ class TSourcePrefetch {
     // Finished jobs not yet taken, by index, in order.
     std::deque<std::pair<size_t, std::unique_ptr<TPreparedSource>>> ready_;
     size_t readyBytes_ = 0;
-    size_t finished_ = 0;  // jobs the worker is done with
+    size_t next_ = 0;      // the first job neither the worker nor the writer has begun
+    size_t finished_ = 0;  // the worker is done with every job it began below this
     size_t taken_ = 0;     // the writer takes nothing below this
     bool stop_ = false;
     std::thread worker_;
