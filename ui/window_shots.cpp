@@ -6,14 +6,27 @@
 // in that language) for writing a language file.
 #include <QApplication>
 #include <QDir>
+#include <QFile>
+#include <QFileDialog>
+#include <QListWidget>
 #include <QPainter>
 #include <QPixmap>
+#include <QPlainTextEdit>
+#include <QTabWidget>
+#include <QTemporaryDir>
 #include <QTimer>
 #include <cstdio>
+#include <filesystem>
+#include <fstream>
 
 #include "app/lang/lang.h"
 #include "app/lang/translation_key.h"
+#include "ui/dialogs/add_to_archive_dlg.h"
+#include "engine/compress/qv_compress.h"
+#include "ui/browser/archive_view.h"
+#include "ui/browser/form1.h"
 #include "ui/dialogs/all_windows.h"
+#include "ui/dialogs/app_icon.h"
 #include "ui/dialogs/comment_dlg.h"
 #include "ui/dialogs/decompress_dlg.h"
 #include "ui/dialogs/overwrite_dlg.h"
@@ -26,8 +39,21 @@
 
 namespace {
 
+// A folder of a few files for the file choosers to show.
+QString SampleFolder() {
+    const QString folder = QDir::homePath() + "/Documents";
+    QDir().mkpath(folder + "/Photos 2025");
+    for (const char* name : {"annual-report.odt", "budget.ods", "notes.txt", "readme.txt",
+                             "backup-2025-11.zip", "holiday.jpg"}) {
+        QFile file(folder + '/' + name);
+        if (file.open(QIODevice::WriteOnly)) file.write(QByteArray(1234, 'x'));
+    }
+    return folder;
+}
+
 void FillSample(QWidget& window) {
     using namespace brx;
+    if (auto* chooser = dynamic_cast<QFileDialog*>(&window)) chooser->setDirectory(SampleFolder());
     if (auto* overwrite = dynamic_cast<TOverwriteDLG*>(&window))
         overwrite->SetFiles({"docs/reports/annual-summary-2025.txt",
                              "/home/user/Documents/docs/reports/annual-summary-2025.txt",
@@ -47,9 +73,73 @@ void FillSample(QWidget& window) {
         viewer->FastFileEdit1->Model().MoveCaret({3, 2}, true);
         viewer->FastFileEdit1->Model().MoveCaret({6, 3}, false);
     }
+    if (auto* add = dynamic_cast<TAddToArchiveDlg*>(&window)) {
+        add->Prepare(9, "/home/user/Documents/reports/annual-summary-2025.zip");
+        auto* attached = add->findChild<QListWidget*>("chklADfiles");
+        for (const char* file :
+             {"/home/user/Documents/licence.txt", "/home/user/readme-first.md"}) {
+            auto* item = new QListWidgetItem(file, attached);
+            item->setFlags(item->flags() | Qt::ItemIsUserCheckable);
+            item->setCheckState(Qt::Checked);
+        }
+        add->findChild<QPlainTextEdit*>("Memo1")->setPlainText(
+            "Reports of the year, packed by the office server.");
+    }
     if (auto* progress = dynamic_cast<TDecompressDLG*>(&window))
         progress->ShowEntry("photos/2025/summer holiday/beach and mountains/DSC_0042.jpg",
                             "/home/user/Pictures/extracted archives/holiday photos/2025/summer");
+}
+
+// A sample archive for the main window: names in the three languages, a folder, an encrypted
+// entry.
+std::string SampleArchive() {
+    static QTemporaryDir folder;
+    const std::string root = folder.path().toStdString();
+    const std::string archive = root + "/holiday-photos.zip";
+    if (std::ifstream(archive)) return archive;
+    const std::pair<const char*, int> files[] = {
+        {"README.txt", 2400},
+        {"photos/beach.jpg", 180000},
+        {"photos/mountains.jpg", 240000},
+        {"notes/旅行计划.txt", 3100},
+        {"notes/旅遊筆記.txt", 2800},
+        {"budget.csv", 900},
+    };
+    brx::TqvCompress z;
+    z.SetZipName(archive);
+    z.SetRelativePaths(true);
+    z.SetRootDir(root + "/in");
+    for (auto [name, size] : files) {
+        const std::string path = root + "/in/" + name;
+        std::filesystem::create_directories(std::filesystem::path(path).parent_path());
+        std::ofstream out(path);
+        for (int i = 0; i < size; ++i) out << char('a' + (i * 7 + i / 13) % 26);
+        z.FilesList().push_back(path);
+    }
+    z.ZipFiles();
+    brx::TqvCompress locked;
+    locked.SetZipName(archive);
+    locked.Password = "secret";
+    const std::string secret = root + "/in/private/keys.txt";
+    std::filesystem::create_directories(root + "/in/private");
+    std::ofstream(secret) << "not for everyone";
+    locked.SetRelativePaths(true);
+    locked.SetRootDir(root + "/in");
+    locked.FilesList().push_back(secret);
+    locked.ZipFiles();
+    return archive;
+}
+
+// Every window of the program: the dialogs and the main window with the sample archive open.
+std::vector<brx::TWindowMaker> ShotWindows() {
+    std::vector<brx::TWindowMaker> windows = brx::AllWindows();
+    windows.push_back({"Form1", [] {
+                           auto form = std::make_unique<brx::TForm1>();
+                           form->OpenArchive(SampleArchive());
+                           form->ListView()->selectRow(1);
+                           return std::unique_ptr<QWidget>(form.release());
+                       }});
+    return windows;
 }
 
 // The window with a title strip above it, so the translated title is looked at as well.
@@ -64,6 +154,12 @@ QPixmap WithTitle(QWidget& window) {
                      window.windowTitle());
     painter.drawPixmap(0, strip, body);
     return shot;
+}
+
+bool Shoot(QWidget& window, const QString& file) {
+    if (WithTitle(window).save(file)) return true;
+    std::fprintf(stderr, "cannot write %s\n", qPrintable(file));
+    return false;
 }
 
 void PrintSections() {
@@ -89,20 +185,25 @@ int main(int argc, char** argv) {
     const QString folder = QString::fromLocal8Bit(argv[1]);
     brx::SetCurrentLanguage(argv[2]);
     QApplication app(argc, argv);
+    QApplication::setWindowIcon(brx::ApplicationIcon());
     if (folder == "--sections") {
         PrintSections();
         return 0;
     }
     QDir().mkpath(folder);
-    for (const auto& maker : brx::AllWindows()) {
+    for (const auto& maker : ShotWindows()) {
         auto window = maker.Make();
         FillSample(*window);
         window->show();
-        for (int i = 0; i < 5; ++i) app.processEvents();
-        const QString file = folder + '/' + QString::fromStdString(maker.Name) + ".png";
-        if (!WithTitle(*window).save(file)) {
-            std::fprintf(stderr, "cannot write %s\n", qPrintable(file));
-            return 1;
+        // A window with pages is shot once per page: "<window>.png", "<window>-<page>.png".
+        auto* pages = window->findChild<QTabWidget*>();
+        const int count = pages ? pages->count() : 1;
+        for (int page = 0; page < count; ++page) {
+            QString name = QString::fromStdString(maker.Name);
+            if (pages) pages->setCurrentIndex(page);
+            if (page > 0) name += '-' + pages->widget(page)->objectName();
+            for (int i = 0; i < 5; ++i) app.processEvents();
+            if (!Shoot(*window, folder + '/' + name + ".png")) return 1;
         }
         window->hide();
     }

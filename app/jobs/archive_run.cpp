@@ -117,7 +117,8 @@ TArchiveOutcome TArchiveRun::Run(const TArchiveOptions& options) {
     engine.Password = settings_.Password;
     std::vector<std::string> patterns = EnginePatterns(options.Patterns);
     engine.SetFilesList(patterns);
-    engine.DoAll = patterns.empty();
+    engine.DoAll = patterns.empty() && !options.ExactNames;
+    engine.ExactNames = options.ExactNames;
     engine.RecreateDirs = options.RecreateDirs;
     engine.SetRootDir(options.RootDir);
     engine.OverwriteMode = options.OverwriteMode;

@@ -24,6 +24,8 @@ struct TArchiveOptions {
     // Wildcards of stored names ("/" or "\" between folders, letter case ignored); empty
     // selects every entry, names without a dot included.
     std::vector<std::string> Patterns;
+    // Patterns are whole stored names, each selecting only the entry of exactly that name.
+    bool ExactNames = false;
     bool TestOnly = false;
     bool RecreateDirs = true;
     std::string RootDir;  // a leading stored folder to drop

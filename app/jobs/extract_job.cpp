@@ -123,6 +123,7 @@ void TExtractionJob::ExtractOne(const std::string& archive, const std::vector<st
     options.Archive = archive;
     options.DestDir = RemoveTrailingDelimiter(BaseTargetPath(archive));
     options.Patterns = names ? *names : ExtractionPatterns(settings_.ExtractFileTypeList);
+    options.ExactNames = names != nullptr;
     options.RecreateDirs = settings_.RecreateDirsWhenExtract;
     options.IgnoreError = settings_.IgnoreError;
     RunOne(options);
@@ -172,7 +173,8 @@ TJobTotals TExtractionJob::ExtractArchive(const std::string& archive) {
 
 TJobTotals TExtractionJob::ExtractEntries(const std::string& archive,
                                           const std::vector<std::string>& names) {
-    // The names go to the engine one by one, so a name with "," or ";" stays whole.
+    // The names go to the engine one by one and compared exactly, so a name with "," or ";"
+    // stays whole and one named "*.txt" selects only itself.
     BeginJob(TJobKind::Extract);
     archiveCount_ = 1;
     Guarded(archive, [&] { ExtractOne(archive, &names); });

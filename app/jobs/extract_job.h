@@ -57,7 +57,8 @@ class TExtractionJob {
     // Folders are searched for archives (with subfolders when IncludeAllSubFolders).
     TJobTotals ExtractItems(const std::vector<std::string>& items);
     TJobTotals ExtractArchive(const std::string& archive);
-    // The named entries (stored names, "/" between folders) of one archive.
+    // The named entries (stored names, "/" between folders) of one archive, each name
+    // selecting exactly the entry of that name (never a pattern); none named, none extracted.
     TJobTotals ExtractEntries(const std::string& archive, const std::vector<std::string>& names);
     // One archive with options of its own (brx extract and brx test); the remembered answers
     // still come from the settings record.

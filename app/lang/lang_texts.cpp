@@ -135,10 +135,48 @@ constexpr std::string_view kTipsDlg[] = {
 
 constexpr std::string_view kAddFilesDlg[] = {"Add Files ..."};
 
+// The main window's menus, tool bar and hints.
+constexpr std::string_view kForm1[] = {
+    "&File",                           // 0
+    "&New archive ...",                // 1
+    "&Open archive ...",               // 2
+    "&Close archive",                  // 3
+    "E&xit",                           // 4
+    "&Batch",                          // 5
+    "Batch &zip",                      // 6
+    "Batch &extract",                  // 7
+    "Ac&tion",                        // 8
+    "&Add",                            // 9
+    "E&xtract",                        // 10
+    "&Delete",                         // 11
+    "&View",                           // 12
+    "&Comment",                        // 13
+    "&Options",                        // 14
+    "&Password",                       // 15
+    "&Help",                           // 16
+    "&Contents",                       // 17
+    "&Splash screen",                  // 18
+    "&About...",                       // 19
+    "&New",                            // 20
+    "&Open",                           // 21
+    "Create a new archive",            // 22
+    "Open an archive",                 // 23
+    "Add files to the archive",        // 24
+    "Extract files from the archive",  // 25
+    "Delete files from the archive",   // 26
+    "View files in the archive",       // 27
+    "Comment of the archive",          // 28
+    "&Reopen",                         // 29
+    "&Clear MRU List",                 // 30
+    "&Remove Obsolete",                // 31
+    "Reading the archive ...",         // 32
+};
+
 constexpr TLangSection kSections[] = {
     {"Message", "msg", kMessage},    {"ProcessDLG", "", kProcessDlg},
     {"Messagebox", "", kMessagebox}, {"ColumnCaption", "", kColumnCaption},
     {"TipsDLG", "", kTipsDlg},       {"AddFilesDLG", "", kAddFilesDlg},
+    {"Form1", "", kForm1},
 };
 
 }  // namespace

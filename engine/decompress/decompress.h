@@ -91,6 +91,9 @@ class TqvDeCompress : public TPersistent {
     bool ReplaceReadOnly = false;
     bool FlushFilesOnClose = false;
     bool OEMConvert = true;
+    // FilesList holds whole in-memory names compared exactly (an entry named "*.txt" selects
+    // only itself), not wildcard patterns.
+    bool ExactNames = false;
 
     // Password for encrypted entries; OnBadPassword may replace it.
     std::string Password;

@@ -141,7 +141,7 @@ int TExtractRun::SelectEntries() {
         if (!folderOut) {
             std::string name = entry.FullName();
             for (const std::string& pattern : engine_.FilesList()) {
-                if (MatchWildcard(pattern, name)) {
+                if (engine_.ExactNames ? pattern == name : MatchWildcard(pattern, name)) {
                     pick = true;
                     break;
                 }

@@ -1,10 +1,15 @@
 #include "ui/start/window_start.h"
 
+#include <QApplication>
 #include <filesystem>
+#include <memory>
 
 #include "app/jobs/job_error_log.h"
 #include "app/lang/lang.h"
 #include "app/settings/job_settings.h"
+#include "ui/browser/browser_dialogs.h"
+#include "ui/browser/form1.h"
+#include "ui/dialogs/splash.h"
 #include "ui/dialogs/about_dlg.h"
 #include "ui/dialogs/batch_extract_to_dlg.h"
 #include "ui/dialogs/decompress_dlg.h"
@@ -22,6 +27,12 @@ std::string AbsoluteFolder(const std::string& folder) {
     std::error_code ec;
     const auto absolute = std::filesystem::absolute(folder.empty() ? "." : folder, ec);
     return ec ? folder : absolute.lexically_normal().string();
+}
+
+std::string AbsolutePath(const std::string& path) {
+    std::error_code ec;
+    const auto absolute = std::filesystem::absolute(path, ec);
+    return ec ? path : absolute.lexically_normal().string();
 }
 
 }  // namespace
@@ -54,7 +65,20 @@ int RunExtractionInWindows(const TStartPlan& plan) {
     return RunCommandLineExtraction(plan, services, AskExtractFirst, {});
 }
 
-int RunStartInWindows(const TStartPlan& plan) {
+int RunInteractive(std::span<const std::string> args) {
+    const bool withArchive = StartedWithArchive(args);
+    std::unique_ptr<QWidget> splash = withArchive ? nullptr : ShowStartSplash();
+    TForm1 form;
+    if (withArchive) form.SetStartArchive(AbsolutePath(args[1]));
+    form.show();
+    form.raise();
+    form.activateWindow();
+    splash.reset();
+    if (!withArchive) OfferTipsAtStart(&form);
+    return QApplication::exec();
+}
+
+int RunStartInWindows(const TStartPlan& plan, std::span<const std::string> args) {
     DecideCurrentLanguage(SystemLocaleName());
     switch (plan.Kind) {
         case TStartKind::About: {
@@ -64,8 +88,10 @@ int RunStartInWindows(const TStartPlan& plan) {
         }
         case TStartKind::Extraction:
             return RunExtractionInWindows(plan);
+        case TStartKind::Interactive:
+            return RunInteractive(args);
         default:
-            // The compression modes and the main window are not there yet.
+            // The compression modes are not there yet.
             PrintUsage(stderr);
             return kExitUsage;
     }

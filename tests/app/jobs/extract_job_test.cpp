@@ -371,6 +371,22 @@ TEST_F(ExtractJobTest, ExtractEntriesKeepsNamesWithCommasWhole) {
     EXPECT_EQ(Tree(Dir() / "out"), std::vector<std::string>{"a,b.txt"});
 }
 
+// Selected entries are exact names: one named like a wildcard acts only on itself, and letter
+// case counts as Linux names do.
+TEST_F(ExtractJobTest, ExtractEntriesTakesNamesExactlyNotAsPatterns) {
+    MakeZip(Dir() / "w.zip", {{"*.txt", "star"},
+                              {"a.txt", "not this"},
+                              {"d/[x]?.txt", "brackets"},
+                              {"d/<x>1.txt", "angles"},
+                              {"d/x1.txt", "nor this"},
+                              {"D/X1.TXT", "nor this either"}});
+    settings_.TargetOption = TTargetOption::TargetPath;
+    settings_.TargetPath = At("out");
+    TExtractionJob job(settings_, services_);
+    job.ExtractEntries(At("w.zip"), {"*.txt", "d/<x>1.txt", "d/[x]?.txt"});
+    EXPECT_EQ(Tree(Dir() / "out"), (std::vector<std::string>{"*.txt", "d/<x>1.txt", "d/[x]?.txt"}));
+}
+
 TEST(ExtractionPatterns, Table) {
     struct {
         const char* Text;

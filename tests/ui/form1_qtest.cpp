@@ -1,0 +1,292 @@
+// Form1 on the offscreen platform: opening, sorting, the start archive, extract, delete,
+// comment, drop, language and columns, with the archives checked by Python's zipfile.
+#include <QAction>
+#include <QApplication>
+#include <QHeaderView>
+#include <QMenu>
+#include <QMimeData>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTimer>
+#include <QUrl>
+#include <QtTest>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+
+#include "app/browser/browser_texts.h"
+#include "app/lang/lang.h"
+#include "app/settings/profile.h"
+#include "tests/ui/ui_test_env.h"
+#include "ui/browser/archive_view.h"
+#include "ui/browser/form1.h"
+#include "ui/lang/message_box.h"
+
+namespace brx {
+namespace {
+
+namespace fs = std::filesystem;
+
+// Runs a Python snippet with the archive as sys.argv[1]; its standard output.
+std::string Python(const std::string& code, const std::string& archive) {
+    const std::string script = archive + ".py";
+    std::ofstream(script) << "import sys, zipfile\n" << code << "\n";
+    std::string out;
+    if (FILE* pipe = ::popen(("python3 '" + script + "' '" + archive + "'").c_str(), "r")) {
+        char buffer[4096];
+        size_t n;
+        while ((n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0) out.append(buffer, n);
+        ::pclose(pipe);
+    }
+    return out;
+}
+
+// An archive whose names look like wildcards and lists: each must act only on itself.
+std::string MakeData(const std::string& folder) {
+    const std::string archive = folder + "/data.zip";
+    Python(R"(
+with zipfile.ZipFile(sys.argv[1], 'w', zipfile.ZIP_DEFLATED) as z:
+    z.writestr('*.txt', 'star')
+    z.writestr('a.txt', 'alpha')
+    z.writestr('a,b', 'comma')
+    z.writestr('docs/b.txt', 'beta' * 400)
+    z.comment = b'first comment'
+)",
+           archive);
+    return archive;
+}
+
+std::string Names(const std::string& archive) {
+    return Python("print(sorted(zipfile.ZipFile(sys.argv[1]).namelist()))", archive);
+}
+
+std::string CommentOf(const std::string& archive) {
+    return Python("print(zipfile.ZipFile(sys.argv[1]).comment.decode())", archive);
+}
+
+// Answers the next modal window named `name` once it is up (polling, as one modal window may
+// open on top of another).
+void WhenModal(const char* name, std::function<void(QWidget&)> answer) {
+    auto* timer = new QTimer;
+    timer->setInterval(20);
+    QObject::connect(timer, &QTimer::timeout, [timer, name, answer] {
+        QWidget* window = QApplication::activeModalWidget();
+        if (!window || window->objectName() != name) return;
+        timer->stop();
+        timer->deleteLater();
+        answer(*window);
+    });
+    timer->start();
+}
+
+int RowOf(const TForm1& form, const std::string& stored) {
+    for (size_t row = 0; row < form.Table().RowCount(); ++row)
+        if (form.Table().Row(row).StoredName == stored) return int(row);
+    return -1;
+}
+
+void SelectOnly(TForm1& form, const std::string& stored) {
+    const int row = RowOf(form, stored);
+    QVERIFY(row >= 0);
+    form.ListView()->clearSelection();
+    form.ListView()->selectRow(row);
+}
+
+}  // namespace
+
+class Form1Test : public QObject {
+    Q_OBJECT
+
+  private slots:
+    void init() {
+        home_ = std::make_unique<test::UiTestHome>();
+        WritePromptAssociate(TPromptAssociate::Never);
+        archive_ = MakeData(home_->root());
+    }
+    void cleanup() {
+        SetMessageBoxHandler({});
+        home_.reset();
+    }
+
+    void opensWithTitleTotalsAndTheEncryptedMark() {
+        TForm1 form;
+        QCOMPARE(form.windowTitle(), QString("Brindlex:  "));
+        QVERIFY(form.OpenArchive(archive_));
+        QCOMPARE(form.windowTitle(), QString("Brindlex: - data.zip"));
+        QCOMPARE(form.ListView()->model()->rowCount(), 4);
+        QCOMPARE(form.StatusText(1), QString("Total 4 file(s), 1 KB"));  // 1,613 bytes
+        QCOMPARE(form.Comment(), std::string("first comment"));
+        QVERIFY(form.OpenArchive(BRX_FIXTURES_DIR "/enc-deflate-dir.zip"));
+        QCOMPARE(form.ListView()->model()->index(0, 0).data().toString(), QString("File.txt  *"));
+        QCOMPARE(form.ListView()->model()->index(0, 9).data().toString(), QString("Yes"));
+    }
+
+    void aMissingArchiveIsReportedAndClosed() {
+        TForm1 form;
+        QString shown;
+        SetMessageBoxHandler([&](TMessageKind, const QString& text, QMessageBox::StandardButtons) {
+            shown = text;
+            return QMessageBox::Ok;
+        });
+        QVERIFY(!form.OpenArchive(home_->root() + "/gone.zip"));
+        QVERIFY(shown.contains("gone.zip"));
+        QCOMPARE(form.ArchiveName(), std::string());
+    }
+
+    void headerClicksFollowTheFirstClickRule() {
+        TForm1 form;
+        form.OpenArchive(archive_);
+        QHeaderView* header = form.ListView()->horizontalHeader();
+        emit header->sectionClicked(0);  // already the ascending sort column
+        QCOMPARE(form.SortState().Column, TColumn::Filename);
+        QVERIFY(form.SortState().Descending);
+        QCOMPARE(form.Table().Row(0).StoredName, std::string("docs/b.txt"));
+        emit header->sectionClicked(4);  // Unpacked, ascending
+        QVERIFY(!form.SortState().Descending);
+        QCOMPARE(form.Table().Row(3).StoredName, std::string("docs/b.txt"));
+        QCOMPARE(header->sortIndicatorSection(), 4);
+    }
+
+    void theStartArchiveOpensOnTheFirstActivationOnly() {
+        const std::string other = home_->root() + "/other.zip";
+        fs::copy_file(BRX_FIXTURES_DIR "/enc-deflate-dir.zip", other);
+        TForm1 form;
+        form.SetStartArchive(archive_);
+        form.show();
+        form.activateWindow();
+        QTRY_COMPARE(form.ArchiveName(), archive_);
+        form.OpenArchive(other);
+        QWidget dialog;  // another window comes and goes: the main window is activated again
+        dialog.show();
+        dialog.activateWindow();
+        QTest::qWait(50);
+        dialog.close();
+        form.activateWindow();
+        QTest::qWait(100);
+        QCOMPARE(form.ArchiveName(), other);
+    }
+
+    // The selected entry "*.txt" is extracted on its own; while the job asks about an existing
+    // file, the main window is disabled.
+    void extractsTheSelectedEntryByItsExactName() {
+        TForm1 form;
+        form.show();
+        form.OpenArchive(archive_);
+        SelectOnly(form, "*.txt");
+        std::ofstream(home_->root() + "/*.txt") << "old";
+        bool disabledDuringJob = false;
+        WhenModal("SingleExtractToDlg", [](QWidget& w) { static_cast<QDialog&>(w).accept(); });
+        WhenModal("OverwriteDLG", [&](QWidget& w) {
+            disabledDuringJob = !form.isEnabled();
+            static_cast<QDialog&>(w).reject();  // keep the file
+        });
+        form.ToolButtonSExtractClick();
+        QVERIFY(disabledDuringJob);
+        QVERIFY(form.isEnabled());
+        QVERIFY(!fs::exists(home_->root() + "/a.txt"));
+        QVERIFY(!fs::exists(home_->root() + "/docs"));
+    }
+
+    void deletesOnlyTheSelectedEntries() {
+        TForm1 form;
+        form.show();
+        form.OpenArchive(archive_);
+        QItemSelection both;
+        for (const char* name : {"*.txt", "a,b"}) {
+            const QModelIndex index = form.ListView()->model()->index(RowOf(form, name), 0);
+            both.select(index, index);
+        }
+        form.ListView()->selectionModel()->select(
+            both, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+        QCOMPARE(form.StatusText(0), QString("Selected 2 file(s), 9 bytes"));
+        WhenModal("DeleteComfirmDlg", [](QWidget& w) { static_cast<QDialog&>(w).accept(); });
+        form.DeleteClick();
+        QCOMPARE(QString::fromStdString(Names(archive_)).trimmed(),
+                 QString("['a.txt', 'docs/b.txt']"));
+        QCOMPARE(form.ListView()->model()->rowCount(), 2);
+    }
+
+    void unsavedCommentTextNeverBecomesTheComment() {
+        TForm1 form;
+        form.show();
+        form.OpenArchive(archive_);
+        SetMessageBoxHandler([](TMessageKind, const QString&, QMessageBox::StandardButtons) {
+            return QMessageBox::No;  // "save the changes?" No
+        });
+        WhenModal("CommentDLG", [](QWidget& w) {
+            Child<QPlainTextEdit>(w, "MemoComment")->setPlainText("typed, not saved");
+            static_cast<QDialog&>(w).reject();
+        });
+        form.ToolButtonScommentClick();
+        QCOMPARE(form.Comment(), std::string("first comment"));
+        QCOMPARE(QString::fromStdString(CommentOf(archive_)).trimmed(), QString("first comment"));
+
+        WhenModal("CommentDLG", [](QWidget& w) {
+            Child<QPlainTextEdit>(w, "MemoComment")->setPlainText("saved comment");
+            Child<QPushButton>(w, "BtnSave")->click();
+            static_cast<QDialog&>(w).reject();
+        });
+        form.ToolButtonScommentClick();
+        QCOMPARE(form.Comment(), std::string("saved comment"));
+        QCOMPARE(QString::fromStdString(CommentOf(archive_)).trimmed(), QString("saved comment"));
+    }
+
+    void aFileDroppedOnTheListIsAdded() {
+        TForm1 form;
+        form.show();
+        form.OpenArchive(archive_);
+        const std::string dropped = home_->root() + "/dropped.txt";
+        std::ofstream(dropped) << "dropped";
+        QMimeData data;
+        data.setUrls({QUrl::fromLocalFile(QString::fromStdString(dropped))});
+        QWidget* target = form.ListView()->viewport();
+        QDragEnterEvent enter(QPoint(10, 10), Qt::CopyAction, &data, Qt::LeftButton,
+                              Qt::NoModifier);
+        QApplication::sendEvent(target, &enter);
+        QVERIFY(enter.isAccepted());
+        QDropEvent drop(QPointF(10, 10), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(target, &drop);
+        QVERIFY(QString::fromStdString(Names(archive_)).contains("'dropped.txt'"));
+        QVERIFY(RowOf(form, "dropped.txt") >= 0);
+    }
+
+    void theLanguageSwitchesAtRunTimeAndIsKept() {
+        TForm1 form;
+        form.OpenArchive(archive_);
+        const QString english = form.StatusText(1);
+        QAction* chinese = nullptr;
+        for (QAction* action : form.findChildren<QAction*>())
+            if (action->toolTip().endsWith("Simplified Chinese.lng")) chinese = action;
+        QVERIFY(chinese);
+        chinese->trigger();
+        QTRY_VERIFY(form.StatusText(1) != english);
+        QCOMPARE(CurrentLanguage(), std::string("Simplified Chinese"));
+        TForm1 again;  // a new start keeps the language
+        QCOMPARE(again.StatusText(1), QString::fromStdString(TotalStatusText({0, 0})));
+        QVERIFY(again.StatusText(1) != QString("Total 0 file(s), 0 bytes"));
+    }
+
+    void columnWidthsAndRecentArchivesAreKept() {
+        {
+            TForm1 form;
+            form.show();
+            form.OpenArchive(archive_);
+            form.ListView()->setColumnWidth(4, 123);
+            form.close();
+        }
+        QCOMPARE(ReadColumnWidth(4), 123);
+        TForm1 again;
+        QCOMPARE(again.ListView()->columnWidth(4), 123);
+        QCOMPARE(again.Recent().Paths().front(), archive_);
+    }
+
+  private:
+    std::unique_ptr<test::UiTestHome> home_;
+    std::string archive_;
+};
+
+}  // namespace brx
+
+QTEST_MAIN(brx::Form1Test)
+#include "form1_qtest.moc"
