@@ -169,6 +169,9 @@ int AddFilesToArchive(QWidget* owner, const std::string& archive,
                 if (std::filesystem::is_directory(file, ec)) {
                     list.push_back(file + "/");
                     list.push_back(">" + file + "/*");
+                } else if (file.find_first_of("*?") != std::string::npos) {
+                    // "Add with wildcards": the pattern in its folder, subfolders as chosen.
+                    list.push_back((settings.IncludeAllSubFolders ? ">" : "|") + file);
                 } else {
                     list.push_back(file);
                 }
