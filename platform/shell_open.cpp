@@ -88,4 +88,38 @@ bool OpenFolderInExplorer(std::string_view folder) {
     return found && found->isFolder() && ShellOpenFile(name, false);
 }
 
+int RunAndWait(const std::string& program, const std::vector<std::string>& arguments,
+               const std::function<void()>& whileWaiting) {
+    std::string executable = FindOnPath(program);
+    if (executable.empty()) return -1;
+    std::vector<char*> argv;
+    argv.push_back(const_cast<char*>(program.c_str()));
+    for (const std::string& a : arguments) argv.push_back(const_cast<char*>(a.c_str()));
+    argv.push_back(nullptr);
+    pid_t child = ::fork();
+    if (child < 0) return -1;
+    if (child == 0) {
+        ::execv(executable.c_str(), argv.data());
+        ::_exit(127);
+    }
+    int status = 0;
+    for (;;) {
+        pid_t waited = ::waitpid(child, &status, whileWaiting ? WNOHANG : 0);
+        if (waited == child) break;
+        if (waited < 0 && errno != EINTR) return -1;
+        if (waited == 0) {
+            whileWaiting();
+            ::usleep(20000);
+        }
+    }
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+bool MailAttachment(std::string_view path, const std::function<void()>& whileWaiting) {
+    std::error_code ec;
+    std::string full = std::filesystem::absolute(std::string(path), ec).string();
+    if (ec) return false;
+    return RunAndWait("xdg-email", {"--attach", full}, whileWaiting) == 0;
+}
+
 }  // namespace brx

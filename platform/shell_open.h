@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -26,5 +27,16 @@ bool OpenFolderInExplorer(std::string_view folder);
 // when the program started, else the errno of what failed.
 int SpawnDetached(const std::string& program, const std::vector<std::string>& arguments,
                   const std::string& workingFolder);
+
+// Runs program (looked up on PATH when it has no "/") with the arguments as given, no shell in
+// between, and waits for it to end, calling whileWaiting (when set) every few milliseconds
+// meanwhile. Returns its exit status; -1 when it could not be started or was killed.
+int RunAndWait(const std::string& program, const std::vector<std::string>& arguments,
+               const std::function<void()>& whileWaiting);
+
+// Hands the file to the desktop's mail program as the attachment of a new message
+// (xdg-email --attach, the absolute path as one argument) and waits until xdg-email returns.
+// True when it ended with status 0, that is, the mail program has taken the file.
+bool MailAttachment(std::string_view path, const std::function<void()>& whileWaiting);
 
 }  // namespace brx

@@ -5,11 +5,11 @@ packages=(
     cmake g++ make pkg-config git
     libgtest-dev libgmock-dev
     zlib1g-dev libdeflate-dev libssl-dev
-    qt6-base-dev libgl-dev
+    qt6-base-dev libgl-dev qt6-translations-l10n
     clang libclang-rt-14-dev
     zip unzip p7zip-full libarchive-tools python3 shared-mime-info
     hyperfine xvfb xauth xdotool fonts-wqy-zenhei
-    xdg-utils desktop-file-utils
+    xdg-utils desktop-file-utils appstream help2man dpkg-dev librsvg2-bin
 )
 missing=()
 for p in "${packages[@]}"; do

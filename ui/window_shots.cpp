@@ -6,8 +6,13 @@
 // in that language) for writing a language file.
 #include <QApplication>
 #include <QDir>
+#include <QFile>
+#include <QFileDialog>
+#include <QListWidget>
 #include <QPainter>
 #include <QPixmap>
+#include <QPlainTextEdit>
+#include <QTabWidget>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <cstdio>
@@ -16,10 +21,12 @@
 
 #include "app/lang/lang.h"
 #include "app/lang/translation_key.h"
+#include "ui/dialogs/add_to_archive_dlg.h"
 #include "engine/compress/qv_compress.h"
 #include "ui/browser/archive_view.h"
 #include "ui/browser/form1.h"
 #include "ui/dialogs/all_windows.h"
+#include "ui/dialogs/app_icon.h"
 #include "ui/dialogs/comment_dlg.h"
 #include "ui/dialogs/decompress_dlg.h"
 #include "ui/dialogs/overwrite_dlg.h"
@@ -32,8 +39,21 @@
 
 namespace {
 
+// A folder of a few files for the file choosers to show.
+QString SampleFolder() {
+    const QString folder = QDir::homePath() + "/Documents";
+    QDir().mkpath(folder + "/Photos 2025");
+    for (const char* name : {"annual-report.odt", "budget.ods", "notes.txt", "readme.txt",
+                             "backup-2025-11.zip", "holiday.jpg"}) {
+        QFile file(folder + '/' + name);
+        if (file.open(QIODevice::WriteOnly)) file.write(QByteArray(1234, 'x'));
+    }
+    return folder;
+}
+
 void FillSample(QWidget& window) {
     using namespace brx;
+    if (auto* chooser = dynamic_cast<QFileDialog*>(&window)) chooser->setDirectory(SampleFolder());
     if (auto* overwrite = dynamic_cast<TOverwriteDLG*>(&window))
         overwrite->SetFiles({"docs/reports/annual-summary-2025.txt",
                              "/home/user/Documents/docs/reports/annual-summary-2025.txt",
@@ -52,6 +72,18 @@ void FillSample(QWidget& window) {
             "Binary parts show as dots: PK..........payload..\n");
         viewer->FastFileEdit1->Model().MoveCaret({3, 2}, true);
         viewer->FastFileEdit1->Model().MoveCaret({6, 3}, false);
+    }
+    if (auto* add = dynamic_cast<TAddToArchiveDlg*>(&window)) {
+        add->Prepare(9, "/home/user/Documents/reports/annual-summary-2025.zip");
+        auto* attached = add->findChild<QListWidget*>("chklADfiles");
+        for (const char* file :
+             {"/home/user/Documents/licence.txt", "/home/user/readme-first.md"}) {
+            auto* item = new QListWidgetItem(file, attached);
+            item->setFlags(item->flags() | Qt::ItemIsUserCheckable);
+            item->setCheckState(Qt::Checked);
+        }
+        add->findChild<QPlainTextEdit*>("Memo1")->setPlainText(
+            "Reports of the year, packed by the office server.");
     }
     if (auto* progress = dynamic_cast<TDecompressDLG*>(&window))
         progress->ShowEntry("photos/2025/summer holiday/beach and mountains/DSC_0042.jpg",
@@ -124,6 +156,12 @@ QPixmap WithTitle(QWidget& window) {
     return shot;
 }
 
+bool Shoot(QWidget& window, const QString& file) {
+    if (WithTitle(window).save(file)) return true;
+    std::fprintf(stderr, "cannot write %s\n", qPrintable(file));
+    return false;
+}
+
 void PrintSections() {
     for (const auto& maker : brx::AllWindows()) {
         auto window = maker.Make();
@@ -147,6 +185,7 @@ int main(int argc, char** argv) {
     const QString folder = QString::fromLocal8Bit(argv[1]);
     brx::SetCurrentLanguage(argv[2]);
     QApplication app(argc, argv);
+    QApplication::setWindowIcon(brx::ApplicationIcon());
     if (folder == "--sections") {
         PrintSections();
         return 0;
@@ -156,11 +195,15 @@ int main(int argc, char** argv) {
         auto window = maker.Make();
         FillSample(*window);
         window->show();
-        for (int i = 0; i < 5; ++i) app.processEvents();
-        const QString file = folder + '/' + QString::fromStdString(maker.Name) + ".png";
-        if (!WithTitle(*window).save(file)) {
-            std::fprintf(stderr, "cannot write %s\n", qPrintable(file));
-            return 1;
+        // A window with pages is shot once per page: "<window>.png", "<window>-<page>.png".
+        auto* pages = window->findChild<QTabWidget*>();
+        const int count = pages ? pages->count() : 1;
+        for (int page = 0; page < count; ++page) {
+            QString name = QString::fromStdString(maker.Name);
+            if (pages) pages->setCurrentIndex(page);
+            if (page > 0) name += '-' + pages->widget(page)->objectName();
+            for (int i = 0; i < 5; ++i) app.processEvents();
+            if (!Shoot(*window, folder + '/' + name + ".png")) return 1;
         }
         window->hide();
     }

@@ -71,6 +71,11 @@ void TUpdateRun::OpenOldArchive() {
 
 std::optional<size_t> TUpdateRun::MatchEntry(const TZipHeaderInfo& entry) const {
     std::string full = entry.FullName();
+    if (DeleteMode && Z.ExactNames) {
+        auto [from, to] = FilesByStored.equal_range(full);
+        if (from != to) return from->second;
+        return std::nullopt;
+    }
     if (DeleteMode) {
         // A plain name is the whole stored name, letter case ignored as in a wildcard.
         for (size_t i = 0; i < Files.size(); ++i) {

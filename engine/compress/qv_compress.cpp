@@ -40,17 +40,17 @@ void TqvCompress::SetMultiMode(TMultiMode Value) {
     TqvDeCompress::SetMultiMode(Value);
 }
 
-int TqvCompress::RunUpdate(bool deleteMode) {
+int TqvCompress::RunUpdate(bool deleteMode, bool fresh) {
     if (ZipName().find_first_not_of(" \t") == std::string::npos) {
         FilesList().clear();
         return 0;
     }
-    TUpdateRun run(*this, deleteMode);
+    TUpdateRun run(*this, deleteMode, fresh);
     return run.Run();
 }
 
 int TqvCompress::ZipFiles() {
-    int count = RunUpdate(false);
+    int count = RunUpdate(false, CreateNew);
     if (OnZipComplete) OnZipComplete(*this, count);
     return count;
 }
@@ -108,6 +108,8 @@ void TqvCompress::AssignWriter(const TqvCompress& Source) {
     ExcludeList = Source.ExcludeList;
     NoCompressList = Source.NoCompressList;
     AddDirEntriesOnRecurse = Source.AddDirEntriesOnRecurse;
+    CreateNew = Source.CreateNew;
+    ExactNames = Source.ExactNames;
     OnStartZip = Source.OnStartZip;
     OnStartZipInfo = Source.OnStartZipInfo;
     OnEndZip = Source.OnEndZip;

@@ -61,6 +61,14 @@ class TqvCompress : public TqvDeCompress {
     std::vector<std::string> ExcludeList;
     std::vector<std::string> NoCompressList;
     bool AddDirEntriesOnRecurse = false;
+    // ZipFiles makes a new archive: the entries of an existing ZipName are left out, and it is
+    // replaced only when the new archive is complete and holds a file written by this run (a
+    // run that writes none, fails or is cancelled leaves it as it was). A file that is no
+    // readable archive is refused as by any update.
+    bool CreateNew = false;
+    // DeleteMatchingEntries takes FilesList as whole stored names ("/" or "\\" between folders)
+    // compared exactly: no wildcards, letter case counting.
+    bool ExactNames = false;
 
     bool StorePaths() const { return storePaths_; }
     bool RelativePaths() const { return relativePaths_; }
@@ -126,7 +134,7 @@ class TqvCompress : public TqvDeCompress {
 
   private:
     friend class TUpdateRun;
-    int RunUpdate(bool deleteMode);
+    int RunUpdate(bool deleteMode, bool fresh = false);
 
     bool storePaths_ = false;
     bool relativePaths_ = false;

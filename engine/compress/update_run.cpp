@@ -17,11 +17,12 @@ bool FileExists(const std::string& name) {
 
 }  // namespace
 
-TUpdateRun::TUpdateRun(TqvCompress& Owner, bool deleteMode)
+TUpdateRun::TUpdateRun(TqvCompress& Owner, bool deleteMode, bool freshArchive)
     : Z(Owner),
       DeleteMode(deleteMode),
       Split(Owner.MultiMode() != mmNone),
       Level(Owner.PackLevel),
+      Fresh(freshArchive && !deleteMode),
       ArchiveName(Owner.ZipName()),
       OutputName(Owner.ZipName()),
       Meter(Owner.NewProgressMeter()) {
@@ -56,12 +57,12 @@ int TUpdateRun::Run() {
         OpenSources();
         if (commentChanged)
             NewEnd.SetComment(changedComment);
-        else if (RewritesExisting)
+        else if (RewritesExisting && !Fresh)
             NewEnd.SetComment(Z.ZipComment());
         OpenOutput();
         if (Level > 0 && !DeleteMode) Deflate = std::make_unique<DeflateBuffers>();
         Meter.Start(ProgressTotal());
-        if (RewritesExisting) ProcessExistingEntries();
+        if (RewritesExisting && !Fresh) ProcessExistingEntries();
         AddRemainingFiles();
         WriteCentralDirectory();
         Deflate.reset();
@@ -144,6 +145,7 @@ void TUpdateRun::DisposeSources() {
 }
 
 bool TUpdateRun::ChangesNothing(bool commentChanged) const {
+    if (Fresh && Written == 0) return true;  // an old archive is not replaced by nothing
     // A new archive with no entry is not made either: nothing could be added to it.
     if (Split || Repair || commentChanged || Written != 0) return false;
     return RewritesExisting || NewEntries->Count() == 0;
@@ -193,7 +195,7 @@ void TUpdateRun::Cleanup(bool savedKeepOpen) {
 
 int64_t TUpdateRun::ProgressTotal() const {
     int64_t total = 0;
-    if (RewritesExisting && Z.Entries)
+    if (RewritesExisting && !Fresh && Z.Entries)
         for (int i = 0; i < Z.Entries->Count(); ++i) total += Z.Entries->Entry(i)->CompressedSize;
     for (const TSourceItem& file : Files) total += FileShare(file);
     return total;

@@ -42,7 +42,8 @@ struct TSourceChanged {};
 // is its own; the steps below work on it.
 class TUpdateRun {
   public:
-    TUpdateRun(TqvCompress& Owner, bool DeleteMode);
+    // FreshArchive: ZipFiles with CreateNew.
+    TUpdateRun(TqvCompress& Owner, bool DeleteMode, bool FreshArchive = false);
     ~TUpdateRun();
 
     // A repair run: the old archive may be damaged and the result goes to output.
@@ -58,6 +59,7 @@ class TUpdateRun {
     const bool DeleteMode;
     const bool Split;
     const int Level;
+    const bool Fresh;  // CreateNew in a ZipFiles run: the old entries are not kept
     TPathRule PathRule;
     std::string ArchiveName;  // ZipName at the start
     bool RewritesExisting = false;

@@ -17,6 +17,13 @@ namespace {
 
 namespace fs = std::filesystem;
 
+std::string RecordOf(const std::string& path) {
+    std::ifstream in(path);
+    std::stringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
 // A stand-in xdg-open on PATH that writes its working folder and each argument on a line.
 class ShellOpenTest : public testing::Test {
   protected:
@@ -87,6 +94,31 @@ TEST_F(ShellOpenTest, AMissingWorkingFolderIsReported) {
     EXPECT_NE(SpawnDetached("xdg-open", {"x"}, T("missing")), 0);
     EXPECT_EQ(SpawnDetached("xdg-open", {"x"}, ""), 0);
     EXPECT_TRUE(Record().ends_with("\n[x]\n"));  // let the opener finish before the folder goes
+}
+
+// A stand-in xdg-email that records its arguments and whether the attachment is still there,
+// then ends with the given status.
+void WriteMailer(const std::string& path, const std::string& record, int status) {
+    std::ofstream(path) << "#!/bin/sh\n"
+                           "{ for a in \"$@\"; do echo \"[$a]\"; done; test -f \"$2\" && echo "
+                           "present; } > \""
+                        << record << "\"\nexit " << status << "\n";
+    ::chmod(path.c_str(), 0755);
+}
+
+TEST_F(ShellOpenTest, MailWaitsForTheMailerAndTellsItsAnswer) {
+    const std::string name = "-a $(id) 'x'.zip";
+    std::ofstream(T(name)) << "zip";
+    int waits = 0;
+    auto wait = [&waits] { ++waits; };
+    WriteMailer(T("bin/xdg-email"), T("mail"), 0);
+    EXPECT_TRUE(MailAttachment(T(name), wait));
+    EXPECT_EQ(RecordOf(T("mail")), "[--attach]\n[" + T(name) + "]\npresent\n");
+    WriteMailer(T("bin/xdg-email"), T("mail"), 3);
+    EXPECT_FALSE(MailAttachment(T(name), wait));
+    ::setenv("PATH", T("empty").c_str(), 1);
+    EXPECT_FALSE(MailAttachment(T(name), {}));
+    EXPECT_EQ(RunAndWait("xdg-email", {}, {}), -1);
 }
 
 }  // namespace

@@ -8,9 +8,11 @@
 #include <QMessageBox>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QTabWidget>
 #include <QTimer>
 #include <QVBoxLayout>
 #include <QtTest>
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -145,6 +147,28 @@ class LangTest : public QObject {
         QVERIFY(!ReadPropertyPath(window, "GroupFiles.Items[2]"));
         QVERIFY(!ReadPropertyPath(window, "Label1.Color"));
         QVERIFY(!ReadPropertyPath(window, "Caption"));
+    }
+
+    // A page of a tab widget is addressed by its name; its caption is its tab's text.
+    void tabPagesAreAddressedByTheirTab() {
+        QWidget window;
+        window.setObjectName("TestDlg");
+        auto* tabs = new QTabWidget(&window);
+        tabs->setObjectName("PageControl1");
+        auto* first = new QWidget;
+        first->setObjectName("TabFirst");
+        auto* second = new QWidget;
+        second->setObjectName("TabSecond");
+        tabs->addTab(first, "First");
+        tabs->addTab(second, "Second");
+        auto paths = CollectPropertyPaths(window);
+        std::sort(paths.begin(), paths.end());
+        const std::vector<std::string> expected = {"TabFirst.Caption", "TabSecond.Caption"};
+        QCOMPARE(paths, expected);
+        QVERIFY(ApplyPropertyPath(window, "tabsecond.caption", "Zweite"));
+        QCOMPARE(tabs->tabText(1), QString("Zweite"));
+        QCOMPARE(*ReadPropertyPath(window, "TabFirst.Caption"), QString("First"));
+        QVERIFY(!ReadPropertyPath(window, "PageControl1.Caption"));
     }
 
     void windowsTakeTheLanguagesFont() {

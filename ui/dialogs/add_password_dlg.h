@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QDialog>
 #include <QWidget>
 #include <optional>
 #include <string>
@@ -17,5 +18,21 @@ bool AskAddPassword(QWidget* parent, TCompressSettings& settings);
 // The same on the process-wide record of the windows (GetCompressSettings(false)): the
 // password now in force ("" for none), or nothing when cancelled.
 std::optional<std::string> AskAddPassword(QWidget* parent);
+
+// The window behind AskAddPassword.
+class TAddPasswordDlg : public QDialog {
+  public:
+    explicit TAddPasswordDlg(QWidget* parent = nullptr, TCompressSettings* settings = nullptr);
+
+    void accept() override;  // OKBtnClick
+
+  protected:
+    void showEvent(QShowEvent* event) override;
+
+  private:
+    void ChkMaskClick(bool masked);
+
+    TCompressSettings& settings_;
+};
 
 }  // namespace brx

@@ -1,13 +1,20 @@
 #include "ui/dialogs/all_windows.h"
 
 #include "ui/dialogs/about_dlg.h"
+#include "ui/dialogs/add_files_dlg.h"
+#include "ui/dialogs/add_password_dlg.h"
+#include "ui/dialogs/add_to_archive_dlg.h"
 #include "ui/dialogs/batch_extract_to_dlg.h"
 #include "ui/dialogs/comment_dlg.h"
+#include "ui/dialogs/confirm_reg_zip_dlg.h"
+#include "ui/dialogs/create_new_dlg.h"
 #include "ui/dialogs/decompress_dlg.h"
 #include "ui/dialogs/delete_confirm_dlg.h"
 #include "ui/dialogs/overwrite_dlg.h"
 #include "ui/dialogs/password_dlg.h"
 #include "ui/dialogs/single_extract_to_dlg.h"
+#include "ui/dialogs/splash.h"
+#include "ui/dialogs/tips_dlg.h"
 #include "ui/viewer/text_viewer_dlg.h"
 
 namespace brx {
@@ -31,6 +38,13 @@ const std::vector<TWindowMaker>& AllWindows() {
         Maker<TDecompressDLG>("DecompressDLG"),
         Maker<TAboutDlg>("AboutDlg"),
         Maker<TTextViewerDLG>("TextViewerDLG"),
+        Maker<TConfirmRegZipDlg>("ConfirmRegZipDlg"),
+        Maker<TAddFilesDLG>("AddFilesDLG"),
+        Maker<TfrmCreateNew>("frmCreateNew"),
+        Maker<TAddPasswordDlg>("AddPasswordDlg"),
+        Maker<TqvTipForm>("TipsDLG"),
+        Maker<TSplashForm>("SplashForm"),
+        Maker<TAddToArchiveDlg>("AddToArchiveDlg"),
     };
     return windows;
 }

@@ -1,6 +1,6 @@
 #pragma once
 
-#include <QWidget>
+#include <QDialog>
 #include <memory>
 
 namespace brx {
@@ -11,5 +11,16 @@ std::unique_ptr<QWidget> ShowStartSplash();
 
 // The splash on request: modal until it is clicked.
 void ShowSplash(QWidget* parent);
+
+// The splash window: borderless, on top, 444 x 261, centred on the screen, covered by the
+// artwork; a click closes it.
+class TSplashForm : public QDialog {
+  public:
+    explicit TSplashForm(QWidget* parent = nullptr, bool modal = false);
+
+  protected:
+    void paintEvent(QPaintEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+};
 
 }  // namespace brx

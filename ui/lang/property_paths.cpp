@@ -6,6 +6,7 @@
 #include <QLabel>
 #include <QRadioButton>
 #include <QRegularExpression>
+#include <QTabWidget>
 #include <QTextDocument>
 #include <QWidget>
 
@@ -30,6 +31,14 @@ QList<QAbstractButton*> RadioItems(QWidget* widget) {
     for (auto* button : widget->findChildren<QRadioButton*>(Qt::FindDirectChildrenOnly))
         if (button->objectName().isEmpty()) items << button;
     return items;
+}
+
+// A tab page's caption is the text of its tab.
+QTabWidget* TabOwner(QWidget* page, int& index) {
+    QWidget* stack = page->parentWidget();
+    auto* tabs = stack ? qobject_cast<QTabWidget*>(stack->parentWidget()) : nullptr;
+    index = tabs ? tabs->indexOf(page) : -1;
+    return index >= 0 ? tabs : nullptr;
 }
 
 int ItemCount(QWidget* widget) {
@@ -60,6 +69,7 @@ std::optional<QString> ReadSlot(const TSlot& slot) {
             if (auto* label = qobject_cast<QLabel*>(w)) return label->text();
             if (auto* button = qobject_cast<QAbstractButton*>(w)) return button->text();
             if (auto* group = qobject_cast<QGroupBox*>(w)) return group->title();
+            if (int index; auto* tabs = TabOwner(w, index)) return tabs->tabText(index);
             return std::nullopt;
     }
     return std::nullopt;
@@ -83,6 +93,8 @@ void WriteSlot(const TSlot& slot, const QString& value) {
         button->setText(value);
     } else if (auto* group = qobject_cast<QGroupBox*>(w)) {
         group->setTitle(value);
+    } else if (int index; auto* tabs = TabOwner(w, index)) {
+        tabs->setTabText(index, value);
     }
 }
 

@@ -12,7 +12,7 @@ namespace brx {
 
 // A window's translatable texts are addressed by property paths made of objectNames:
 //   Window.Caption            the window's title
-//   Name.Caption              a label's or button's text, a group box's title
+//   Name.Caption              a label's or button's text, a group box's title, a tab page's tab
 //   Name.Hint                 a widget's tooltip
 //   Name.Items[i]             item i of a radio group (a group box's unnamed radio buttons)
 //                             or of a combo box

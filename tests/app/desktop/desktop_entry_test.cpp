@@ -4,7 +4,9 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <sstream>
 
+#include "app/fileutil/files.h"
 #include "platform/errors.h"
 #include "platform/run_program.h"
 #include "tests/platform/test_dir.h"
@@ -85,6 +87,37 @@ TEST(DesktopEntryTest, ValuesComeFromTheirGroupAndKeyExactly) {
     EXPECT_EQ(DesktopEntryValue(text, "desktop entry", "Name"), std::nullopt);
     EXPECT_EQ(DesktopEntryValue(text, "Desktop Action new", "Name"), "New");
     EXPECT_EQ(ExecProgram("[Desktop Entry]\nName=x\n"), std::nullopt);
+}
+
+// The shipped entry (installed for everyone) and the one the association writes for the user
+// (which hides it) describe the program alike; only the command differs.
+TEST(DesktopEntryTest, TheShippedEntryAndTheAssociationsEntryAgree) {
+    const std::string shippedPath = BRX_SOURCE_DIR "/data/brindlex.desktop";
+    const TProgramRun check = RunProgram("desktop-file-validate", {shippedPath});
+    EXPECT_TRUE(check.Succeeded()) << check.Output << check.Errors;
+
+    const std::string shipped = ReadWholeFile(shippedPath);
+    const std::string written = AssociationEntryText("/usr/bin/brindlex", "%f", kZip);
+    EXPECT_EQ(DesktopEntryValue(shipped, "Desktop Entry", "Exec"), "brindlex %F");
+    int compared = 0;
+    std::istringstream lines(shipped);
+    for (std::string line; std::getline(lines, line);) {
+        const std::string key = line.substr(0, line.find('='));
+        if (line.find('=') == line.npos || key == "Exec") continue;
+        EXPECT_EQ(DesktopEntryValue(written, "Desktop Entry", key),
+                  DesktopEntryValue(shipped, "Desktop Entry", key))
+            << key;
+        ++compared;
+    }
+    EXPECT_GE(compared, 10);
+    EXPECT_EQ(DesktopEntryValue(written, "Desktop Entry", "MimeType"), "application/zip;");
+}
+
+TEST(DesktopEntryTest, TheShippedMetainfoIsValid) {
+    const TProgramRun check = RunProgram(
+        "appstreamcli",
+        {"validate", "--no-net", BRX_SOURCE_DIR "/data/org.brindlex.brindlex.metainfo.xml"});
+    EXPECT_TRUE(check.Succeeded()) << check.Output << check.Errors;
 }
 
 }  // namespace

@@ -85,6 +85,27 @@ TEST_F(WriterTest, SkippingADeletionKeepsThatEntryAndEndsThePattern) {
     EXPECT_EQ(PyZip(zip).Names(), kNames);
 }
 
+// Names chosen in a list are deleted as they are, whatever wildcard characters they hold.
+TEST_F(WriterTest, ExactNamesDeleteOnlyTheNamedEntries) {
+    const std::vector<std::string> names = {"a*.txt",  "aXb.txt", "A.txt",   "a.txt",
+                                            "<x>.txt", "x.txt",   "d/?.txt", "d/q.txt"};
+    std::string command =
+        "python3 -c 'import sys, zipfile\n"
+        "with zipfile.ZipFile(sys.argv[1], \"w\") as z:\n"
+        "    [z.writestr(n, n) for n in sys.argv[2:]]' " +
+        Quote(zip);
+    for (const std::string& n : names) command += " " + Quote(n);
+    ASSERT_EQ(Shell(command).status, 0);
+    TqvCompress z;
+    z.SetZipName(zip);
+    z.ExactNames = true;
+    z.FilesList() = {"a*.txt", "a.txt", "<x>.txt", "d/?.txt", "missing.txt"};
+    EXPECT_EQ(z.DeleteMatchingEntries(), 4);
+    PyListing py = PyZip(zip);
+    EXPECT_EQ(py.Names(), (std::vector<std::string>{"aXb.txt", "A.txt", "x.txt", "d/q.txt"}));
+    EXPECT_EQ(py.test, "ok");
+}
+
 TEST_F(WriterTest, DeletingFromAMissingArchiveCreatesNothing) {
     TqvCompress z;
     z.SetZipName(zip);
