@@ -90,7 +90,7 @@ bool OpenFolderInExplorer(std::string_view folder) {
 
 int RunAndWait(const std::string& program, const std::vector<std::string>& arguments,
                const std::function<void()>& whileWaiting) {
-    std::string executable = FindOnPath(program);
+    std::string executable = FindProgramOnPath(program);
     if (executable.empty()) return -1;
     std::vector<char*> argv;
     argv.push_back(const_cast<char*>(program.c_str()));
