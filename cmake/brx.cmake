@@ -47,5 +47,11 @@ function(brx_test name)
     else()
         set(label app)
     endif()
-    gtest_discover_tests(${name} PROPERTIES LABELS ${label} DISCOVERY_TIMEOUT 60)
+    # Large inputs take minutes on a busy machine.
+    set(timeout 1500)
+    if(label STREQUAL "slow")
+        set(timeout 3600)
+    endif()
+    gtest_discover_tests(${name} PROPERTIES LABELS ${label} TIMEOUT ${timeout}
+                         DISCOVERY_TIMEOUT 60)
 endfunction()

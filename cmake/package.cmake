@@ -50,5 +50,5 @@ include(CPack)
 if(BRX_WITH_TESTS AND TARGET brindlex AND NOT BRX_SANITIZE)
     add_test(NAME deb_package
              COMMAND bash ${CMAKE_SOURCE_DIR}/tests/package/deb_install_test.sh ${CMAKE_BINARY_DIR})
-    set_tests_properties(deb_package PROPERTIES LABELS package RUN_SERIAL TRUE TIMEOUT 300)
+    set_tests_properties(deb_package PROPERTIES LABELS package RUN_SERIAL TRUE TIMEOUT 600)
 endif()

@@ -9,7 +9,9 @@ brindlex=${BUILD_DIR:-build}/ui/brindlex
 [ -x "$brindlex" ] || { echo "build $brindlex first" >&2; exit 2; }
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
-mkdir -p "$work/fb" "$work/home" "$(dirname "$out")"
+mkdir -p "$work/fb" "$work/home/config/brindlex" "$(dirname "$out")"
+# No association question over the picture.
+printf '[Default]\nPromptAssociate=2\n' >"$work/home/config/brindlex/brindlex.ini"
 python3 - "$work/holiday-photos.zip" <<'PY'
 import sys, zipfile
 files = {"README.txt": 2400, "budget.csv": 900, "photos/beach.jpg": 180000,

@@ -19,6 +19,7 @@
 #include <filesystem>
 #include <fstream>
 
+#include "app/dialogs/tip_choice.h"
 #include "app/lang/lang.h"
 #include "app/lang/translation_key.h"
 #include "engine/compress/qv_compress.h"
@@ -33,6 +34,7 @@
 #include "ui/dialogs/overwrite_dlg.h"
 #include "ui/dialogs/password_dlg.h"
 #include "ui/dialogs/single_extract_to_dlg.h"
+#include "ui/dialogs/tips_dlg.h"
 #include "ui/lang/property_paths.h"
 #include "ui/lang/stored_paths.h"
 #include "ui/viewer/fast_file_edit.h"
@@ -55,6 +57,8 @@ QString SampleFolder() {
 void FillSample(QWidget& window) {
     using namespace brx;
     if (auto* chooser = dynamic_cast<QFileDialog*>(&window)) chooser->setDirectory(SampleFolder());
+    if (auto* tips = dynamic_cast<TqvTipForm*>(&window))
+        tips->SetTips(LoadTips(CurrentTipsFile()), false, 2);  // one of the longer tips
     if (auto* overwrite = dynamic_cast<TOverwriteDLG*>(&window))
         overwrite->SetFiles({"docs/reports/annual-summary-2025.txt",
                              "/home/user/Documents/docs/reports/annual-summary-2025.txt",

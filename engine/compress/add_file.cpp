@@ -1,5 +1,6 @@
 // Adding one file or folder entry: the local header, the encryption header, the data (stored
 // or deflated) and the local header again with the final sizes and CRC.
+#include <algorithm>
 #include <ctime>
 #include <functional>
 #include <optional>
@@ -76,8 +77,24 @@ bool TUpdateRun::NoCompress(const std::string& fileName) const {
     return false;
 }
 
-size_t TUpdateRun::ReadSourceBlock(File& source, uint8_t* buffer, size_t count, RunningCRC* crc) {
-    size_t n = source.read(buffer, count);
+size_t TEntrySource::Read(uint8_t* buffer, size_t count) {
+    if (FileSource) return FileSource->read(buffer, count);
+    size_t n = std::min(count, Memory.size() - MemoryPos);
+    std::copy_n(Memory.data() + MemoryPos, n, buffer);
+    MemoryPos += n;
+    return n;
+}
+
+void TEntrySource::Rewind() {
+    if (FileSource)
+        FileSource->seek(0);
+    else
+        MemoryPos = 0;
+}
+
+size_t TUpdateRun::ReadSourceBlock(TEntrySource& source, uint8_t* buffer, size_t count,
+                                   RunningCRC* crc) {
+    size_t n = source.Read(buffer, count);
     if (n == 0) return 0;
     if (crc) crc->Update(buffer, n);
     Progress(int64_t(n), int64_t(n));
@@ -182,12 +199,16 @@ void TUpdateRun::DescribeSource(const std::string& name, const FileStamp& st,
     rec.InternalAttributes = 2;
 }
 
-bool TUpdateRun::AddOneFile(const std::string& name, TZipHeaderInfo& rec) {
+bool TUpdateRun::AddOneFile(const std::string& name, TZipHeaderInfo& rec,
+                            const TPreparedSource* prepared) {
     FileBytesDone = 0;
     if (name.back() == '/') return AddFolderEntry(name, rec);
     File source;
     FileStamp st;
-    if (!OpenSource(name, source, st)) return false;
+    if (prepared)
+        st = prepared->Stamp;
+    else if (!OpenSource(name, source, st))
+        return false;
     CurrentFileSize = int64_t(st.size);
     DescribeSource(name, st, rec);
     if (!MayAdd(name, rec, CurrentFileSize)) return false;
@@ -202,6 +223,16 @@ bool TUpdateRun::AddOneFile(const std::string& name, TZipHeaderInfo& rec) {
         rec.LocalExtraFieldLength = kZip64LocalFieldSize;
     }
     const int64_t startOfEntry = Out.Position();
+    if (prepared && !Split) {
+        try {
+            PlacePrepared(rec, *prepared, store);
+        } catch (const TSourceChanged&) {
+            return RetryChangedSource(name, rec, startOfEntry);
+        }
+        if (Z.OnEndZip)
+            Z.OnEndZip(Z, name, rec.UncompressedSize, rec.CompressedSize, WrittenSoFar());
+        return true;
+    }
     if (!Split) WriteNewLocalHeader(rec);
 
     TEntryData temp;
@@ -209,8 +240,13 @@ bool TUpdateRun::AddOneFile(const std::string& name, TZipHeaderInfo& rec) {
         temp.pending.emplace(PendingFile::Create(ResolveTempFolder(Z.TempPath)));
         temp.stream = std::make_unique<TLFNFileStream>(temp.pending->duplicate(), 64 * 1024, false);
     }
+    TEntrySource input;
+    if (prepared)
+        input.Memory = prepared->Raw;
+    else
+        input.FileSource = &source;
     try {
-        WriteEntryData(source, Split ? *temp.stream : static_cast<TStream&>(Out), store, rec);
+        WriteEntryData(input, Split ? *temp.stream : static_cast<TStream&>(Out), store, rec);
     } catch (const TSourceChanged&) {
         return RetryChangedSource(name, rec, startOfEntry);
     }
@@ -222,16 +258,16 @@ bool TUpdateRun::AddOneFile(const std::string& name, TZipHeaderInfo& rec) {
     return true;
 }
 
-uint32_t TUpdateRun::WriteEncryptionHeader(File& source, TStream& to, uint64_t& size) {
+uint32_t TUpdateRun::WriteEncryptionHeader(TEntrySource& source, TStream& to, uint64_t& size) {
     // An encrypted entry needs its CRC before its data: the file is read twice.
     RunningCRC crc;
     std::vector<uint8_t> buf(kCrcPassBlock);
-    while (size_t n = source.read(buf.data(), buf.size())) {
+    while (size_t n = source.Read(buf.data(), buf.size())) {
         CheckCancelled(Z.CancelToken);
         crc.Update(buf.data(), n);
         size += n;
     }
-    source.seek(0);
+    source.Rewind();
     std::array<uint8_t, 10> random{};
     FillSecureRandom(random.data(), random.size());
     auto header = MakeEncryptionHeader(Z.Password, random, crc.Value(), Keys);
@@ -239,41 +275,47 @@ uint32_t TUpdateRun::WriteEncryptionHeader(File& source, TStream& to, uint64_t& 
     return crc.Value();
 }
 
-void TUpdateRun::WriteEntryData(File& source, TStream& to, bool store, TZipHeaderInfo& rec) {
+void TUpdateRun::WriteEntryData(TEntrySource& source, TStream& to, bool store,
+                                TZipHeaderInfo& rec) {
     const bool encrypt = !Z.Password.empty();
     uint32_t passCrc = 0;
     uint64_t passSize = 0;
     if (encrypt) passCrc = WriteEncryptionHeader(source, to, passSize);
-    uint32_t crc32 = 0;
-    uint64_t size = 0, packed = 0;
+    DeflateResult r;
     if (store) {
         RunningCRC crc;
         std::vector<uint8_t> buf(kStoredBlock);
         while (size_t n = ReadSourceBlock(source, buf.data(), buf.size(), &crc)) {
             WriteArchiveBlock(to, buf.data(), n);
-            size += n;
+            r.UncompressedSize += n;
         }
-        crc32 = crc.Value();
-        packed = size;
-        rec.InternalAttributes = 0;
+        r.Crc32 = crc.Value();
+        r.CompressedSize = r.UncompressedSize;
     } else {
         TSourceAdapter input([&](uint8_t* buffer, size_t count) {
             return ReadSourceBlock(source, buffer, count, nullptr);
         });
         TSinkAdapter output(
             [&](const uint8_t* data, size_t count) { WriteArchiveBlock(to, data, count); });
-        DeflateResult r = DeflateEntry(*Deflate, Level, input, output);
-        crc32 = r.Crc32;
-        size = r.UncompressedSize;
-        packed = r.CompressedSize;
+        r = DeflateEntry(*Deflate, Level, input, output);
+    }
+    FinishEntryRecord(rec, store, r, passCrc, passSize);
+}
+
+void TUpdateRun::FinishEntryRecord(TZipHeaderInfo& rec, bool store, const DeflateResult& r,
+                                   uint32_t passCrc, uint64_t passSize) const {
+    const bool encrypt = !Z.Password.empty();
+    if (store) {
+        rec.InternalAttributes = 0;
+    } else {
         rec.Method = r.Method;
         rec.Flags |= r.Flags;
         rec.InternalAttributes = r.InternalAttributes;
     }
-    if (encrypt && (crc32 != passCrc || size != passSize)) throw TSourceChanged{};
-    rec.CRC32 = crc32;
-    rec.UncompressedSize = int64_t(size);
-    rec.CompressedSize = int64_t(packed) + (encrypt ? int64_t(kEncryptionHeaderSize) : 0);
+    if (encrypt && (r.Crc32 != passCrc || r.UncompressedSize != passSize)) throw TSourceChanged{};
+    rec.CRC32 = r.Crc32;
+    rec.UncompressedSize = int64_t(r.UncompressedSize);
+    rec.CompressedSize = int64_t(r.CompressedSize) + (encrypt ? int64_t(kEncryptionHeaderSize) : 0);
     // A file that grew past what its local header can say is read again as a ZIP64 entry.
     if (!rec.LocalZip64 && (PastClassic(rec.CompressedSize) || PastClassic(rec.UncompressedSize)))
         throw TSourceChanged{};
@@ -295,6 +337,45 @@ bool TUpdateRun::RetryChangedSource(const std::string& name, TZipHeaderInfo& rec
     rec.Assign(fresh);
     Meter.RestartEntry();
     return AddOneFile(name, rec);
+}
+
+std::unique_ptr<TSourcePrefetch> TUpdateRun::StartPrefetch(
+    const std::vector<size_t>& remaining) const {
+    // Split output and encryption read each file their own way; one file gains nothing.
+    if (Split || !Z.Password.empty() || remaining.size() < 2) return nullptr;
+    std::vector<TSourcePrefetch::TJob> jobs;
+    jobs.reserve(remaining.size());
+    for (size_t i : remaining) {
+        const TSourceItem& file = Files[i];
+        TSourcePrefetch::TJob job;
+        job.Name = file.Name;
+        job.Take = file.Name.back() != '/' && file.Size <= TSourcePrefetch::kMaxFileSize;
+        job.Store = Level == 0 || NoCompress(SourceNamePart(file.Name));
+        jobs.push_back(std::move(job));
+    }
+    return std::make_unique<TSourcePrefetch>(std::move(jobs), Level);
+}
+
+void TUpdateRun::PlacePrepared(TZipHeaderInfo& rec, const TPreparedSource& prepared, bool store) {
+    if (store != prepared.Store) {
+        // A handler renamed the entry onto the other side of the no-compress list: the
+        // worker's bytes are made into the entry here, as they would be from the file.
+        WriteNewLocalHeader(rec);
+        TEntrySource input;
+        input.Memory = prepared.Raw;
+        WriteEntryData(input, Out, store, rec);
+        RewriteLocalHeader(rec);
+        return;
+    }
+    for (uint32_t n : prepared.Reads) Progress(int64_t(n), int64_t(n));
+    FinishEntryRecord(rec, store, prepared.Result, 0, 0);
+    // The header goes out once with its final values, so the output needs no seek back.
+    WriteNewLocalHeader(rec);
+    const uint8_t* data = store ? prepared.Raw.data() : prepared.Data.data();
+    for (uint32_t n : prepared.Writes) {
+        WriteArchiveBlock(Out, data, n);
+        data += n;
+    }
 }
 
 void TUpdateRun::WriteNewLocalHeader(TZipHeaderInfo& rec) {

@@ -66,9 +66,8 @@ class TqvCompress : public TqvDeCompress {
     // run that writes none, fails or is cancelled leaves it as it was). A file that is no
     // readable archive is refused as by any update.
     bool CreateNew = false;
-    // DeleteMatchingEntries takes FilesList as whole stored names ("/" or "\\" between folders)
-    // compared exactly: no wildcards, letter case counting.
-    bool ExactNames = false;
+    // ExactNames (of the reader) also holds for DeleteMatchingEntries: FilesList then holds
+    // whole stored names ("/" or "\\" between folders) compared exactly.
 
     bool StorePaths() const { return storePaths_; }
     bool RelativePaths() const { return relativePaths_; }

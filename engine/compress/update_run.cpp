@@ -124,10 +124,13 @@ void TUpdateRun::AddRemainingFiles() {
         if (stopNow) throw EUserCanceled("Adding files was cancelled.");
     }
     if (Split) TotalBytes *= 2;
-    for (size_t i : remaining) {
+    std::unique_ptr<TSourcePrefetch> prefetch = StartPrefetch(remaining);
+    for (size_t k = 0; k < remaining.size(); ++k) {
+        const size_t i = remaining[k];
+        std::unique_ptr<TPreparedSource> prepared = prefetch ? prefetch->Take(k) : nullptr;
         auto rec = std::make_unique<TZipHeaderInfo>();
         rec->OEMConvert = Z.OEMConvert;
-        if (AddSource(i, *rec)) {
+        if (AddSource(i, *rec, prepared.get())) {
             Register(std::move(rec), Files[i].Name);
             ++Written;
         }
@@ -201,10 +204,10 @@ int64_t TUpdateRun::ProgressTotal() const {
     return total;
 }
 
-bool TUpdateRun::AddSource(size_t index, TZipHeaderInfo& rec) {
+bool TUpdateRun::AddSource(size_t index, TZipHeaderInfo& rec, const TPreparedSource* prepared) {
     const TSourceItem& file = Files[index];
     Meter.BeginEntry(int64_t(file.Size), FileShare(file));
-    bool added = AddOneFile(file.Name, rec);
+    bool added = AddOneFile(file.Name, rec, prepared);
     Meter.EndEntry();
     return added;
 }

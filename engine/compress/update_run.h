@@ -17,6 +17,7 @@
 #include "engine/compress/archive_output.h"
 #include "engine/compress/qv_compress.h"
 #include "engine/compress/replacement_file.h"
+#include "engine/compress/source_prefetch.h"
 #include "engine/compress/stored_path.h"
 #include "engine/crypto/crc32.h"
 #include "engine/crypto/zip_cipher.h"
@@ -32,6 +33,15 @@ struct TSourceItem {
     std::string Stored;  // its full stored name under the path rule
     uint64_t Size = 0;
     bool Done = false;  // handled while the old entries were processed
+};
+
+// Where an entry's bytes are read from: the open file, or the bytes the prefetch worker read.
+struct TEntrySource {
+    File* FileSource = nullptr;
+    std::span<const uint8_t> Memory;
+    size_t MemoryPos = 0;
+    size_t Read(uint8_t* buffer, size_t count);
+    void Rewind();
 };
 
 // Thrown inside AddOneFile when a source file changed between its two reads; the entry is
@@ -144,7 +154,13 @@ class TUpdateRun {
     bool ReadOldLocalHeader(const TZipHeaderInfo& rec, uint8_t (&header)[30]);
 
     // add_file.cpp
-    bool AddOneFile(const std::string& name, TZipHeaderInfo& rec);
+    // prepared: the file as the prefetch worker read it, or null to read it here.
+    bool AddOneFile(const std::string& name, TZipHeaderInfo& rec,
+                    const TPreparedSource* prepared = nullptr);
+    // The worker that reads and compresses the next files, where the run allows one.
+    std::unique_ptr<TSourcePrefetch> StartPrefetch(const std::vector<size_t>& remaining) const;
+    // A prepared entry into the archive: its progress replayed, then its header and data.
+    void PlacePrepared(TZipHeaderInfo& rec, const TPreparedSource& prepared, bool store);
     // The checks and the event every new entry passes before anything is written.
     bool MayAdd(const std::string& name, TZipHeaderInfo& rec, int64_t size);
     // Opens a regular file, asking again while OnSkippingFile says retry; false when skipped.
@@ -152,9 +168,13 @@ class TUpdateRun {
     void DescribeSource(const std::string& name, const FileStamp& st, TZipHeaderInfo& rec) const;
     // The entry's data (encrypted, stored or deflated) into `to`, and its sizes and CRC into
     // rec. Throws TSourceChanged when the file changed between the two reads of encryption.
-    void WriteEntryData(File& source, TStream& to, bool store, TZipHeaderInfo& rec);
+    void WriteEntryData(TEntrySource& source, TStream& to, bool store, TZipHeaderInfo& rec);
+    // The record's method, CRC and sizes from a finished entry's data; throws TSourceChanged
+    // as WriteEntryData does.
+    void FinishEntryRecord(TZipHeaderInfo& rec, bool store, const DeflateResult& r,
+                           uint32_t passCrc, uint64_t passSize) const;
     // The first read of an encrypted entry, for its CRC; returns it and the size read.
-    uint32_t WriteEncryptionHeader(File& source, TStream& to, uint64_t& size);
+    uint32_t WriteEncryptionHeader(TEntrySource& source, TStream& to, uint64_t& size);
     // Takes back a changed file's entry and adds it again if OnSkippingFile says retry.
     bool RetryChangedSource(const std::string& name, TZipHeaderInfo& rec, int64_t startOfEntry);
     // The local header of a new entry, with its ZIP64 field where it has one.
@@ -165,7 +185,7 @@ class TUpdateRun {
     void PlaceSplitEntry(TZipHeaderInfo& rec, TLFNFileStream& data);
     bool AddFolderEntry(const std::string& name, TZipHeaderInfo& rec);
     void Register(std::unique_ptr<TZipHeaderInfo> rec, const std::string& name);
-    size_t ReadSourceBlock(File& source, uint8_t* buffer, size_t count, RunningCRC* crc);
+    size_t ReadSourceBlock(TEntrySource& source, uint8_t* buffer, size_t count, RunningCRC* crc);
     void WriteArchiveBlock(TStream& to, const uint8_t* data, size_t count);
     bool NoCompress(const std::string& fileName) const;
 
@@ -195,7 +215,7 @@ class TUpdateRun {
         return int64_t(file.Size) * (Split ? 2 : 1);
     }
     // Adds Files[index] as one progress entry.
-    bool AddSource(size_t index, TZipHeaderInfo& rec);
+    bool AddSource(size_t index, TZipHeaderInfo& rec, const TPreparedSource* prepared = nullptr);
     void Progress(int64_t fileBytes, int64_t totalDelta);
 };
 

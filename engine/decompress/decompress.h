@@ -91,8 +91,9 @@ class TqvDeCompress : public TPersistent {
     bool ReplaceReadOnly = false;
     bool FlushFilesOnClose = false;
     bool OEMConvert = true;
-    // FilesList holds whole in-memory names compared exactly (an entry named "*.txt" selects
-    // only itself), not wildcard patterns.
+    // FilesList holds whole names compared exactly, letter case counting (an entry named
+    // "*.txt" selects only itself), not wildcard patterns: for extraction and for the writer's
+    // DeleteMatchingEntries.
     bool ExactNames = false;
 
     // Password for encrypted entries; OnBadPassword may replace it.

@@ -20,8 +20,9 @@ debs=("$build"/package/brindlex_*.deb)
 deb=${debs[0]}
 
 depends=$(dpkg-deb -f "$deb" Depends)
+names=$(tr ',' '\n' <<<"$depends" | sed -e 's/^ *//' -e 's/ .*//')
 for needed in libc6 libstdc++6 libqt6widgets6 libqt6core6 xdg-utils desktop-file-utils; do
-    grep -qE "(^|, )$needed( |,|$)" <<<"$depends" || fail "Depends lacks $needed: $depends"
+    grep -qxF "$needed" <<<"$names" || fail "Depends lacks $needed: $depends"
 done
 
 trap 'apt-get remove -y -q brindlex >/dev/null 2>&1 || true' EXIT

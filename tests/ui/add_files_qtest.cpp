@@ -7,6 +7,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScreen>
 #include <QTimer>
 #include <QtTest>
 #include <filesystem>
@@ -110,6 +111,21 @@ class AddFilesTest : public QObject {
         SetCurrentLanguage("Simplified Chinese");
         TAddFilesDLG dialog;
         QCOMPARE(Child<QPushButton>(dialog, "BtnAddAll")->text(), QString("按通配符添加"));
+    }
+
+    // Both choosers: centred across, a third of the free height down.
+    void choosersOpenAtTheUpperThird() {
+        TCompressSettings record = FreshRecord();
+        TAddFilesDLG add(nullptr, &record);
+        TfrmCreateNew create;
+        for (QFileDialog* dialog :
+             {static_cast<QFileDialog*>(&add), static_cast<QFileDialog*>(&create)}) {
+            dialog->show();
+            const QRect area = dialog->screen()->availableGeometry();
+            const QRect frame = dialog->frameGeometry();
+            QCOMPARE(frame.left() - area.left(), (area.width() - frame.width()) / 2);
+            QCOMPARE(frame.top() - area.top(), (area.height() - frame.height()) / 3);
+        }
     }
 
     void wildcardButtonFollowsTheTypedName() {

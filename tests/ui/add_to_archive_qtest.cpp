@@ -39,9 +39,7 @@ void TypeInto(QWidget& window, const char* comboName, const QString& text) {
 }
 
 void Choose(QWidget& window, const char* comboName, int index) {
-    auto* combo = Child<QComboBox>(window, comboName);
-    combo->setCurrentIndex(index);
-    emit combo->activated(index);
+    Child<QComboBox>(window, comboName)->setCurrentIndex(index);
 }
 
 QPushButton* Start(QWidget& window) {
@@ -373,6 +371,12 @@ class AddToArchiveTest : public QObject {
             QCOMPARE(AskCompressOptions(6, "/w/a.zip"), start);
             QCOMPARE(Record().ProcessMod == TProcessMode::OnePerFolder, start);
         }
+        TCompressSettings own("", "DllZipOptions");
+        QTimer::singleShot(
+            0, [] { Child<QPushButton>(*QApplication::activeModalWidget(), "OKBtn")->click(); });
+        QVERIFY(AskCompressOptions(9, "/w/a.zip", own));
+        QVERIFY(own.ProcessMod == TProcessMode::OnePerFile);
+        QVERIFY(Record().ProcessMod == TProcessMode::AllInOne);  // the given record only
     }
 
   private:

@@ -40,7 +40,7 @@ fail() { echo "FAIL: $*" >&2; exit 1; }
 # The window whose title starts with $1, focused.
 window() {
     local win
-    win=$(timeout 30 xdotool search --sync --name "^$1" | head -1)
+    win=$(timeout 30 xdotool search --sync --name "^$1" | head -1) || fail "no window $1"
     xdotool windowfocus --sync "$win" 2>/dev/null || true
     sleep 0.4
     echo "$win"
@@ -53,19 +53,17 @@ shot() {
     eval "$(xdotool getwindowgeometry --shell "$1")"
     python3 "$here/../../scripts/xwd_to_png.py" fb/Xvfb_screen0 "$shots/$2.png" "$X" "$Y" "$WIDTH" "$HEIGHT"
 }
-# Closes a tip-of-the-day window, when the start shows one.
+# Closes the tip-of-the-day window that a start without an archive shows (waits for it).
 no_tips() {
-    sleep 1
     local tip
-    tip=$(xdotool search --name "^Tip of the day" 2>/dev/null | head -1) || true
+    tip=$(timeout 20 xdotool search --sync --name "^Tip of the day" 2>/dev/null | head -1) || true
     [ -z "$tip" ] || { xdotool windowfocus --sync "$tip" 2>/dev/null || true; keys Escape; }
 }
 
 # First start: no archive; Esc closes the window, which keeps its placement and columns.
 "$brindlex" & pid=$!
 no_tips
-win=$(window "Brindlex: ")
-[ "$(xdotool getwindowname "$win")" = "Brindlex:  " ] || fail "first title"
+win=$(window "Brindlex:  $")
 keys Escape
 gone $pid || fail "Esc did not close the window"
 grep -q '^Width=' "$XDG_CONFIG_HOME/brindlex/brindlex.ini" || fail "placement not kept"

@@ -122,7 +122,7 @@ class Form1Test : public QObject {
         QCOMPARE(form.ListView()->model()->index(0, 9).data().toString(), QString("Yes"));
     }
 
-    void aMissingArchiveIsReportedAndClosed() {
+    void aMissingOrUnreadableArchiveIsReportedAndClosed() {
         TForm1 form;
         QString shown;
         SetMessageBoxHandler([&](TMessageKind, const QString& text, QMessageBox::StandardButtons) {
@@ -132,6 +132,12 @@ class Form1Test : public QObject {
         QVERIFY(!form.OpenArchive(home_->root() + "/gone.zip"));
         QVERIFY(shown.contains("gone.zip"));
         QCOMPARE(form.ArchiveName(), std::string());
+        const std::string junk = home_->root() + "/junk.zip";
+        std::ofstream(junk) << "no archive in here";
+        QVERIFY(!form.OpenArchive(junk));
+        QVERIFY(shown.contains("not a valid archive"));
+        QCOMPARE(form.ListView()->model()->rowCount(), 0);
+        QCOMPARE(form.windowTitle(), QString("Brindlex:  "));
     }
 
     void headerClicksFollowTheFirstClickRule() {
@@ -249,6 +255,27 @@ class Form1Test : public QObject {
         QApplication::sendEvent(target, &drop);
         QVERIFY(QString::fromStdString(Names(archive_)).contains("'dropped.txt'"));
         QVERIFY(RowOf(form, "dropped.txt") >= 0);
+    }
+
+    // Dragging rows out hands the file manager the entries extracted under their own names,
+    // without their stored folders; nothing selected, nothing dragged.
+    void entriesDraggedOutAreExtractedFirst() {
+        TForm1 form;
+        form.show();
+        form.OpenArchive(archive_);
+        QVERIFY(form.ExtractSelectionForDrag().empty());
+        SelectOnly(form, "docs/b.txt");
+        const std::vector<std::string> paths = form.ExtractSelectionForDrag();
+        QCOMPARE(paths.size(), size_t(1));
+        QCOMPARE(fs::path(paths[0]).filename().string(), std::string("b.txt"));
+        QCOMPARE(fs::file_size(paths[0]), std::uintmax_t(1600));
+        SelectOnly(form, "*.txt");
+        const std::vector<std::string> star = form.ExtractSelectionForDrag();
+        QCOMPARE(star.size(), size_t(1));
+        QCOMPARE(fs::file_size(star[0]), std::uintmax_t(4));  // "star", not another *.txt
+        QCOMPARE(fs::path(star[0]).parent_path().filename() ==
+                     fs::path(paths[0]).parent_path().filename(),
+                 false);
     }
 
     void theLanguageSwitchesAtRunTimeAndIsKept() {

@@ -95,8 +95,7 @@ void TArchiveModel::Retranslate() {
         captions_ << QString::fromStdString(LangText("ColumnCaption", n));
     yes_ = QString::fromStdString(LangText("Message", 60));
     no_ = QString::fromStdString(LangText("Message", 61));
-    if (rowCount() > 0 || columnCount() > 0)
-        emit headerDataChanged(Qt::Horizontal, 0, kColumnCount - 1);
+    emit headerDataChanged(Qt::Horizontal, 0, kColumnCount - 1);
 }
 
 }  // namespace brx

@@ -2,7 +2,6 @@
 
 #include <QWidget>
 #include <filesystem>
-#include <unordered_set>
 
 #include "app/jobs/add_run.h"
 #include "app/jobs/job_error_log.h"
@@ -128,21 +127,10 @@ bool ExtractForDrag(QWidget* owner, const std::string& archive,
 
 int DeleteNamedEntries(QWidget* owner, const std::string& archive,
                        const std::vector<std::string>& names) {
-    // Every entry matches "*" once; the handler keeps all but the exactly named ones, so a
-    // name like "*.txt" or "a,b" deletes only itself.
-    std::unordered_set<std::string> wanted;
-    for (std::string name : names) {
-        for (char& c : name)
-            if (c == '/') c = '\\';
-        wanted.insert(std::move(name));
-    }
     return RunWriter(owner, archive, [&](TqvCompress& z, const TJobServices&, auto&) {
-        z.ReadZip();
-        z.FilesList().assign(static_cast<size_t>(z.Count()), "*");
-        z.OnDeleteEntry = [&wanted](TqvCompress&, const std::string& name, bool& skip) {
-            skip = !wanted.contains(name);
-        };
-        return z.FilesList().empty() ? 0 : z.DeleteMatchingEntries();
+        z.ExactNames = true;  // "*.txt" or "a,b" deletes only itself
+        z.FilesList() = names;
+        return names.empty() ? 0 : z.DeleteMatchingEntries();
     });
 }
 
@@ -169,6 +157,9 @@ int AddFilesToArchive(QWidget* owner, const std::string& archive,
                 if (std::filesystem::is_directory(file, ec)) {
                     list.push_back(file + "/");
                     list.push_back(">" + file + "/*");
+                } else if (file.find_first_of("*?") != std::string::npos) {
+                    // "Add with wildcards": the pattern in its folder, subfolders as chosen.
+                    list.push_back((settings.IncludeAllSubFolders ? ">" : "|") + file);
                 } else {
                     list.push_back(file);
                 }

@@ -88,27 +88,25 @@ bool TForm1::DoReadZip(const std::string& name) {
     progress_->setValue(0);
     progress_->show();
     TReadArchive read;
-    bool ok = true;
+    std::string error;
     try {
         read = ReadArchiveInto(
             name, table_, [](TqvDeCompress& engine) { engine.IncompleteZipMode = izAssumeBad; },
             [this](int done, int total) { ShowReadProgress(done, total); });
+        if (read.Status == TArchiveStatus::NotAnArchive)
+            error = LangText("Message", 54) + "\n" + LangText("Message", 55);
     } catch (const std::exception& e) {
-        table_.Clear();
-        ok = false;
-        ShowError(e.what(), this);
+        error = e.what();
     }
-    if (ok && read.Status == TArchiveStatus::NotAnArchive) {
-        table_.Clear();
-        ok = false;
-        ShowError(LangText("Message", 54) + "\n" + LangText("Message", 55), this);
-    }
+    const bool ok = error.empty();
+    if (!ok) table_.Clear();
     table_.Sort(sort_);
     model_->EndRefill();
     progress_->hide();
     comment_ = ok ? read.Comment : std::string();
     selected_ = {};
     if (ok && table_.RowCount() > 0) ListView1->resizeColumnToContents(0);
+    if (!ok) ShowError(error, this);  // once the list is whole again
     return ok;
 }
 

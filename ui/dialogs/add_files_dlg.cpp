@@ -185,4 +185,9 @@ bool AskFilesToAdd(QWidget* parent, TAddFilesChoice& choice) {
     return true;
 }
 
+void TAddFilesDLG::showEvent(QShowEvent* event) {
+    QFileDialog::showEvent(event);
+    PlaceAtUpperThird(*this);
+}
+
 }  // namespace brx

@@ -41,6 +41,9 @@ class TAddFilesDLG : public QFileDialog {
 
     void done(int result) override;
 
+  protected:
+    void showEvent(QShowEvent* event) override;
+
   private:
     void BuildPanel();
     void MyOnTypeChange();

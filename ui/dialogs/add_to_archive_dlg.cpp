@@ -62,12 +62,18 @@ void TAddToArchiveDlg::UpdateStart() {
 void TAddToArchiveDlg::accept() {
     if (!StartEnabled(pages_->State())) return;
     cancelled_ = false;
-    pages_->Apply(GetCompressSettings(CommandLineRun), CommentFileName());
+    pages_->Apply(record_ ? *record_ : GetCompressSettings(CommandLineRun), CommentFileName());
     QDialog::accept();
 }
 
 bool AskCompressOptions(int mode, const std::string& defaultTarget, QWidget* parent) {
+    return AskCompressOptions(mode, defaultTarget, GetCompressSettings(CommandLineRun), parent);
+}
+
+bool AskCompressOptions(int mode, const std::string& defaultTarget, TCompressSettings& settings,
+                        QWidget* parent) {
     TAddToArchiveDlg window(parent);
+    window.SetRecord(settings);
     window.Prepare(mode, defaultTarget);
     return window.exec() == QDialog::Accepted && !window.Cancelled();
 }

@@ -241,7 +241,7 @@ void TCompressPages::ConnectHandlers() {
         connect(Get<QAbstractButton>(name), &QAbstractButton::clicked, this,
                 [this, handler] { (this->*handler)(); });
     };
-    connect(Get<QComboBox>("ComboZipProcessMod"), &QComboBox::activated, this,
+    connect(Get<QComboBox>("ComboZipProcessMod"), &QComboBox::currentIndexChanged, this,
             [this] { ComboZipProcessModChange(); });
     click("ButtonAddToArchive", &TCompressPages::ButtonAddToArchiveClick);
     click("RDsavetosameDir", &TCompressPages::RDapponitedPathClick);
@@ -267,7 +267,7 @@ void TCompressPages::SetDefaultTarget(const std::string& archive) {
 
 void TCompressPages::SetProcessIndex(int index) {
     Get<QComboBox>("ComboZipProcessMod")->setCurrentIndex(std::clamp(index, 0, 2));
-    ComboZipProcessModChange();
+    ComboZipProcessModChange();  // also when the index stays
 }
 
 void TCompressPages::ComboZipProcessModChange() {

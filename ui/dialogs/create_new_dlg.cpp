@@ -56,4 +56,9 @@ std::optional<std::string> AskNewArchiveName(QWidget* parent, bool* autoShowAdd)
     return dialog.ChosenFileName();
 }
 
+void TfrmCreateNew::showEvent(QShowEvent* event) {
+    QFileDialog::showEvent(event);
+    PlaceAtUpperThird(*this);
+}
+
 }  // namespace brx

@@ -24,6 +24,9 @@ class TfrmCreateNew : public QFileDialog {
 
     void done(int result) override;
 
+  protected:
+    void showEvent(QShowEvent* event) override;
+
   private:
     std::string chosenFileName_;
 };

@@ -5,6 +5,7 @@
 #include <QGridLayout>
 #include <QLabel>
 #include <QLineEdit>
+#include <QScreen>
 
 #include "ui/lang/property_paths.h"
 
@@ -23,6 +24,15 @@ void HostPanelInFileDialog(QFileDialog& dialog, QWidget* panel) {
 void HideFileTypeRow(QFileDialog& dialog) {
     if (auto* label = dialog.findChild<QLabel*>("fileTypeLabel")) label->hide();
     if (auto* types = dialog.findChild<QComboBox*>("fileTypeCombo")) types->hide();
+}
+
+void PlaceAtUpperThird(QWidget& window) {
+    QScreen* screen = window.screen();
+    if (!screen) return;
+    const QRect area = screen->availableGeometry();
+    const QSize outer = window.frameGeometry().size();
+    window.move(area.left() + (area.width() - outer.width()) / 2,
+                area.top() + (area.height() - outer.height()) / 3);
 }
 
 QString TypedFileName(const QFileDialog& dialog) {

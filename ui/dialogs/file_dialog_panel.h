@@ -15,6 +15,9 @@ void HostPanelInFileDialog(QFileDialog& dialog, QWidget* panel);
 // Hides the chooser's file-type label and list.
 void HideFileTypeRow(QFileDialog& dialog);
 
+// Centres a window horizontally on its screen and puts it at a third of the free height.
+void PlaceAtUpperThird(QWidget& window);
+
 // The chooser's file-name field, as the user typed it.
 QString TypedFileName(const QFileDialog& dialog);
 

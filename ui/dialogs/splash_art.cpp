@@ -115,17 +115,4 @@ void PaintSplashArt(QPainter& painter, const QRect& area, const QString& version
     painter.restore();
 }
 
-QIcon BrindlexIcon() {
-    QIcon icon;
-    for (int size : {16, 24, 32, 48, 64, 128, 256}) {
-        QPixmap picture(size, size);
-        picture.fill(Qt::transparent);
-        QPainter painter(&picture);
-        PaintCaseArt(painter, QRectF(0, 0, size, size));
-        painter.end();
-        icon.addPixmap(picture);
-    }
-    return icon;
-}
-
 }  // namespace brx

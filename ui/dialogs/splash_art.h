@@ -1,7 +1,7 @@
 #pragma once
 
-#include <QIcon>
 #include <QRect>
+#include <QString>
 
 class QPainter;
 
@@ -14,8 +14,5 @@ void PaintSplashArt(QPainter& painter, const QRect& area, const QString& version
 
 // The zipped case alone, filling a square of side size.
 void PaintCaseArt(QPainter& painter, const QRectF& square);
-
-// The program's icon made from the case, at the usual sizes.
-QIcon BrindlexIcon();
 
 }  // namespace brx
