@@ -370,7 +370,7 @@ void TCompressionJob::Configure(TqvCompress& writer, const std::vector<std::stri
     }
     writer.PackLevel = CompressionLevel(settings_.CompressRate);
     writer.Store83Names = settings_.Store83;
-    writer.ZipAction = static_cast<TZipAction>(SettingCode(settings_.ZipAction));
+    writer.ZipAction = ZipActionOf(settings_.ZipAction);
     writer.Dispose = settings_.DeleteSourceFileWhenDone;
     writer.SetStorePaths(settings_.PathStore == TPathStore::Full);
     writer.Recurse =

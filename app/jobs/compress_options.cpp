@@ -38,6 +38,18 @@ int CompressionLevel(TCompressRate rate) {
     return 9;
 }
 
+TZipAction ZipActionOf(TZipActionCode code) {
+    switch (code) {
+        case TZipActionCode::Update:
+            return zaUpdate;
+        case TZipActionCode::Freshen:
+            return zaFreshen;
+        case TZipActionCode::Replace:
+            return zaReplace;
+    }
+    return zaReplace;
+}
+
 std::string ArchiveComment(const TCompressSettings& settings) {
     std::string comment;
     if (!IsBlank(settings.CommentFileFullName) && FileSizeOf(settings.CommentFileFullName) > 0)

@@ -8,11 +8,14 @@
 #include <vector>
 
 #include "app/settings/job_settings.h"
+#include "engine/compress/qv_compress.h"
 
 namespace brx {
 
 // Maximum 9, Normal 6, Fast 4, SuperFast 1, Store 0; a code outside the list 9.
 int CompressionLevel(TCompressRate rate);
+// The writer's action for the dialogs' Action list.
+TZipAction ZipActionOf(TZipActionCode code);
 
 // The content of the comment file (CommentFileFullName) when it exists and is not empty, else a
 // single space: every archive of a job carries a comment.

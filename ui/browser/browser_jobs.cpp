@@ -4,6 +4,7 @@
 #include <filesystem>
 
 #include "app/jobs/add_run.h"
+#include "app/jobs/compress_options.h"
 #include "app/jobs/job_error_log.h"
 #include "app/settings/job_settings.h"
 #include "engine/compress/qv_compress.h"
@@ -36,34 +37,6 @@ struct TWindowJob {
     TEventPump pump;
     TJobServices services;
 };
-
-int PackLevelOf(TCompressRate rate) {
-    switch (rate) {
-        case TCompressRate::Maximum:
-            return 9;
-        case TCompressRate::Normal:
-            return 6;
-        case TCompressRate::Fast:
-            return 3;
-        case TCompressRate::SuperFast:
-            return 1;
-        case TCompressRate::Store:
-            return 0;
-    }
-    return 6;
-}
-
-TZipAction ZipActionOf(TZipActionCode code) {
-    switch (code) {
-        case TZipActionCode::Update:
-            return zaUpdate;
-        case TZipActionCode::Freshen:
-            return zaFreshen;
-        case TZipActionCode::Replace:
-            return zaReplace;
-    }
-    return zaReplace;
-}
 
 // Runs one writing step of the writer with the window's services; errors are shown.
 template <typename F>
@@ -148,7 +121,7 @@ int AddFilesToArchive(QWidget* owner, const std::string& archive,
     return RunWriter(
         owner, archive,
         [&](TqvCompress& z, const TJobServices& services, TThrottledProgress& progress) {
-            z.PackLevel = PackLevelOf(settings.CompressRate);
+            z.PackLevel = CompressionLevel(settings.CompressRate);
             z.ZipAction = ZipActionOf(settings.ZipAction);
             z.Password = settings.Password;
             std::vector<std::string> list;
