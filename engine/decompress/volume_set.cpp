@@ -58,11 +58,31 @@ std::optional<int> EndRecordDisk(const std::string& name) {
     }
 }
 
-// The highest N for which NAME.NNN exists; 0 when none does.
-int HighestNumberedVolume(const std::string& name) {
+int HighestNumberedVolumeByProbing(const std::string& name) {
     for (int n = kHighestVolume; n >= 1; --n)
         if (IsFile(NumberedVolumeName(name, n))) return n;
     return 0;
+}
+
+// The highest N for which NAME.NNN exists; 0 when none does. One look at the folder instead of
+// 999 probes: every new archive of a batch asks this.
+int HighestNumberedVolume(const std::string& name) {
+    fs::path path(name);
+    fs::path folder = path.parent_path().empty() ? fs::path(".") : path.parent_path();
+    const std::string stem = fs::path(NumberedVolumeName(name, 1)).filename().string();
+    const std::string prefix = stem.substr(0, stem.size() - 3);  // "name." of "name.001"
+    std::error_code ec;
+    int highest = 0;
+    for (fs::directory_iterator it(folder, ec); !ec && it != fs::directory_iterator();
+         it.increment(ec)) {
+        std::string file = it->path().filename().string();
+        if (file.size() != stem.size() || file.compare(0, prefix.size(), prefix) != 0) continue;
+        std::string digits = file.substr(prefix.size());
+        if (!AllDigits(digits)) continue;
+        int n = std::stoi(digits);
+        if (n > highest && n >= 1 && IsFile(NumberedVolumeName(name, n))) highest = n;
+    }
+    return ec ? HighestNumberedVolumeByProbing(name) : highest;
 }
 
 EMissingVolume LastVolumeMissing(const std::string& volume) {

@@ -69,6 +69,19 @@ TEST(VolumeSet, EveryNameOfASetOpensTheWholeSet) {
     }
 }
 
+// The set's highest volume is found by its exact numbered name: look-alikes beside it (other
+// digit counts, another base name, a folder) count for nothing, and a gap below it is no end.
+TEST(VolumeSet, TheHighestVolumeIsTheExactNumberedName) {
+    Sets sets;
+    for (const char* decoy : {"num.0004", "num.04", "num.x05", "numb.007", "num.007.zip"})
+        std::ofstream(sets.dir / decoy) << "decoy";
+    fs::create_directory(sets.dir / "num.008");
+    EXPECT_EQ(LastVolumeOfSet(sets.dir / "num.zip"), sets.dir / "num.003");
+    fs::remove(sets.dir / "num.002");
+    EXPECT_EQ(LastVolumeOfSet(sets.dir / "num.zip"), sets.dir / "num.003");
+    EXPECT_EQ(LastVolumeOfSet(sets.dir / "num"), sets.dir / "num.003");
+}
+
 TEST(VolumeSet, OtherNamesAreLeftAlone) {
     TestDir dir;
     // An archive that merely carries a number, beside an unrelated file with the next one.
