@@ -68,7 +68,10 @@ void ReportNotAdded(const TAddReport& report) {
     }
 }
 
-int RunHeadlessCompression(const TStartPlan& plan) {
+// A job on the terminal: progress on one line, questions asked there, Ctrl-C cancels. run gets
+// the services, the progress line and where a cancel's reason goes, and returns the status.
+template <typename F>
+int RunOnTerminal(F&& run) {
     std::unique_ptr<TTerminal> terminal = TTerminal::Open();
     TProgressLine line;
     TTerminalPrompter prompter(terminal.get(), &line, "brindlex");
@@ -79,41 +82,7 @@ int RunHeadlessCompression(const TStartPlan& plan) {
     services.Progress = &progress;
     services.Cancel = &interrupt.Token();
     std::string reason;
-    int status = RunCommandLineCompression(
-        plan, services, nullptr,
-        [&line](const TAddReport& r) {
-            line.Clear();
-            ReportNotAdded(r);
-        },
-        &reason);
-    line.Clear();
-    if (status != kExitCancelled) return status;
-    if (interrupt.Interrupted()) {
-        Say("Cancelled");
-        return kExitCancelled;
-    }
-    Say(reason);
-    return kExitProblems;
-}
-
-int RunHeadlessExtraction(const TStartPlan& plan) {
-    std::unique_ptr<TTerminal> terminal = TTerminal::Open();
-    TProgressLine line;
-    TTerminalPrompter prompter(terminal.get(), &line, "brindlex");
-    TTerminalProgress progress(line);
-    TInterruptGuard interrupt;
-    TJobServices services;
-    services.Prompter = &prompter;
-    services.Progress = &progress;
-    services.Cancel = &interrupt.Token();
-    std::string reason;
-    int status = RunCommandLineExtraction(
-        plan, services, nullptr,
-        [&line](const TEntryReport& r) {
-            line.Clear();
-            ReportEntry(r);
-        },
-        &reason);
+    int status = run(services, line, &reason);
     line.Clear();
     if (status != kExitCancelled) return status;
     // Ctrl-C, or a question answered with cancel (a disk request declined without a terminal).
@@ -123,6 +92,32 @@ int RunHeadlessExtraction(const TStartPlan& plan) {
     }
     Say(reason);
     return kExitProblems;
+}
+
+int RunHeadlessCompression(const TStartPlan& plan) {
+    return RunOnTerminal(
+        [&plan](const TJobServices& services, TProgressLine& line, std::string* reason) {
+            return RunCommandLineCompression(
+                plan, services, nullptr,
+                [&line](const TAddReport& r) {
+                    line.Clear();
+                    ReportNotAdded(r);
+                },
+                reason);
+        });
+}
+
+int RunHeadlessExtraction(const TStartPlan& plan) {
+    return RunOnTerminal(
+        [&plan](const TJobServices& services, TProgressLine& line, std::string* reason) {
+            return RunCommandLineExtraction(
+                plan, services, nullptr,
+                [&line](const TEntryReport& r) {
+                    line.Clear();
+                    ReportEntry(r);
+                },
+                reason);
+        });
 }
 
 }  // namespace
