@@ -35,12 +35,6 @@ bool Exists(const std::string& path) {
     return fs::exists(fs::symlink_status(path, ec));
 }
 
-std::string JoinLines(const std::vector<std::string>& lines) {
-    std::string text;
-    for (const std::string& line : lines) text += (text.empty() ? "" : "\n") + line;
-    return text;
-}
-
 // Items as absolute, normalised paths without a trailing "/", so that names derived from them
 // have a folder to be named after.
 std::vector<std::string> AbsoluteItems(const std::vector<std::string>& items) {
@@ -115,38 +109,22 @@ TCompressTotals TCompressionJob::EndJob() {
         Failed("password report", e.what());
     }
     attached_.reset();
-    if (services_.Cancel && services_.Cancel->Cancelled()) totals_.Cancelled = true;
-    if (!totals_.Failures.empty() && services_.Prompter)
-        services_.Prompter->ShowError({TJobMessage::FailedItems, {}, JoinLines(totals_.Failures)});
+    FinishJobOutcome(totals_, services_);
     progress_.JobFinished();
     return totals_;
 }
 
 bool TCompressionJob::Stopped() const {
-    return totals_.Cancelled || (services_.Cancel && services_.Cancel->Cancelled());
+    return JobStopped(totals_, services_);
 }
 
 void TCompressionJob::Failed(const std::string& item, const std::string& why) {
-    totals_.Failures.push_back(item + ": " + why);
-    TFileErrorLog userLog;
-    (services_.ErrorLog ? *services_.ErrorLog : userLog).Append(item + "  " + why);
+    JobItemFailed(totals_, services_, item, why);
 }
 
 template <typename F>
 void TCompressionJob::Guarded(const std::string& item, F&& work) {
-    try {
-        work();
-    } catch (const EUserCanceled& e) {
-        // Also a Cancel answered to a question: nothing further is touched.
-        totals_.Cancelled = true;
-        totals_.CancelReason = e.what();
-        if (services_.Cancel) services_.Cancel->Cancel();
-        progress_.StageChanged(TJobStage::Cancelling);
-    } catch (const std::exception& e) {
-        Failed(item, e.what());
-    } catch (...) {
-        Failed(item, "unexpected error");
-    }
+    RunJobItem(totals_, services_, progress_, item, std::forward<F>(work));
 }
 
 // ---- passwords ----

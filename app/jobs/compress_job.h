@@ -21,6 +21,7 @@
 
 #include "app/jobs/add_run.h"
 #include "app/jobs/compress_targets.h"
+#include "app/jobs/job_outcome.h"
 #include "app/jobs/job_services.h"
 #include "app/settings/job_settings.h"
 
@@ -29,15 +30,12 @@ namespace brx {
 class TAttachedFiles;
 class TxrPassList;
 
-struct TCompressTotals {
-    int Archives = 0;  // archives made or changed
-    int Files = 0;     // files written into them
-    int Problems = 0;  // files named but missing or unreadable
-    bool Cancelled = false;
-    std::string CancelReason;           // the engine's words, when a question ended the job
-    std::vector<std::string> Failures;  // "item: why" for each item that failed
-    std::vector<std::string> Targets;   // every archive handed to the writer, in order
-    std::string PasswordReport;         // the report of a job with random passwords
+struct TCompressTotals : TJobOutcome {
+    int Archives = 0;                  // archives made or changed
+    int Files = 0;                     // files written into them
+    int Problems = 0;                  // files named but missing or unreadable
+    std::vector<std::string> Targets;  // every archive handed to the writer, in order
+    std::string PasswordReport;        // the report of a job with random passwords
 };
 
 // 0 done, 1 a file not added or an item failed, 130 cancelled.

@@ -18,12 +18,6 @@ std::string Trim(const std::string& text) {
     return text.substr(first, text.find_last_not_of(" \t") - first + 1);
 }
 
-std::string JoinLines(const std::vector<std::string>& lines) {
-    std::string text;
-    for (const std::string& line : lines) text += (text.empty() ? "" : "\n") + line;
-    return text;
-}
-
 }  // namespace
 
 int JobExitStatus(const TJobTotals& totals) {
@@ -43,38 +37,22 @@ void TExtractionJob::BeginJob(TJobKind kind) {
 }
 
 TJobTotals TExtractionJob::EndJob() {
-    if (Stopped()) totals_.Cancelled = true;
-    if (!totals_.Failures.empty() && services_.Prompter)
-        services_.Prompter->ShowError({TJobMessage::FailedItems, {}, JoinLines(totals_.Failures)});
+    FinishJobOutcome(totals_, services_);
     progress_.JobFinished();
     return totals_;
 }
 
 bool TExtractionJob::Stopped() const {
-    return totals_.Cancelled || (services_.Cancel && services_.Cancel->Cancelled());
+    return JobStopped(totals_, services_);
 }
 
 void TExtractionJob::Failed(const std::string& item, const std::string& why) {
-    totals_.Failures.push_back(item + ": " + why);
-    TFileErrorLog userLog;
-    (services_.ErrorLog ? *services_.ErrorLog : userLog).Append(item + "  " + why);
+    JobItemFailed(totals_, services_, item, why);
 }
 
 template <typename F>
 void TExtractionJob::Guarded(const std::string& item, F&& work) {
-    try {
-        work();
-    } catch (const EUserCanceled& e) {
-        // Also a Cancel answered to a question: nothing further is touched.
-        totals_.Cancelled = true;
-        totals_.CancelReason = e.what();
-        if (services_.Cancel) services_.Cancel->Cancel();
-        progress_.StageChanged(TJobStage::Cancelling);
-    } catch (const std::exception& e) {
-        Failed(item, e.what());
-    } catch (...) {
-        Failed(item, "unexpected error");
-    }
+    RunJobItem(totals_, services_, progress_, item, std::forward<F>(work));
 }
 
 std::string TExtractionJob::BaseTargetPath(const std::string& archive) const {

@@ -15,18 +15,16 @@
 #include <vector>
 
 #include "app/jobs/archive_run.h"
+#include "app/jobs/job_outcome.h"
 #include "app/jobs/job_services.h"
 #include "app/settings/job_settings.h"
 
 namespace brx {
 
-struct TJobTotals {
+struct TJobTotals : TJobOutcome {
     int Archives = 0;   // archives opened
     int Extracted = 0;  // entries extracted (or tested) and verified
     int Skipped = 0;    // entries skipped or failing verification
-    bool Cancelled = false;
-    std::string CancelReason;           // the engine's words, when a question ended the job
-    std::vector<std::string> Failures;  // "item: why" for each item that failed
 };
 
 // 0 done, 1 an entry skipped or an item failed, 130 cancelled.
