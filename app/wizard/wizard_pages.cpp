@@ -1,5 +1,7 @@
 #include "app/wizard/wizard_pages.h"
 
+#include <string>
+
 #include "app/dialogs/extract_options.h"
 #include "app/fileutil/paths.h"
 #include "app/wizard/wizard_targets.h"
@@ -22,7 +24,14 @@ int OptionsPage(const TWizardState& state) {
 }
 
 // The zip options page proposes an archive named after the first source.
+// The first source as the source pages leave it.
+std::string FirstSourceOf(const TWizardState& state) {
+    if (state.ProcessMode == TWizardProcessMode::OneFolder) return TrimBlanks(state.StartFolder);
+    return state.Sources.empty() ? std::string() : state.Sources.front().Path;
+}
+
 void ProposeArchiveName(TWizardState& state) {
+    state.FirstSource = FirstSourceOf(state);
     if (state.TargetArchiveName.empty() && !state.FirstSource.empty()) {
         const bool single =
             state.ProcessMode == TWizardProcessMode::OneFolder || state.Sources.size() == 1;
