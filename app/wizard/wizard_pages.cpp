@@ -92,6 +92,7 @@ TPageStatus updateStatus(TWizardState& state, int page) {
             state.StartFolder.clear();
             state.FirstSource.clear();
             status.BackEnabled = false;
+            status.SourcesCleared = true;
             break;
         case wpAddFiles: {
             const TSourceListStatus list = UpdateSourceListBoxRelatedStatus(state);

@@ -23,6 +23,7 @@ struct TPageStatus {
     bool NextEnabled = true;
     bool StartVisible = false;
     bool ListButtonEnabled = false;  // the source page's list button
+    bool SourcesCleared = false;     // the source list, start folder and archive name emptied
     TPageFocus Focus = TPageFocus::None;
 };
 

@@ -64,8 +64,9 @@ struct TWizardState {
     std::string TargetArchiveName;       // proposed on the zip options page; cleared with sources
     bool ReplaceAnswer = false;          // Yes to "replace existing file?"
     // The zip options pages. Zip.ProcessIndex is ComboZipProcessMod's item and Zip.ArchiveText
-    // ComboAddToArchive's text; its target, subfolder and replace fields are not used: the
-    // wizard's own fields above and Target stand for them.
+    // ComboAddToArchive's text. Its AppointedPath, PathText, PathItemCount, AllSubFolders and
+    // ReplaceExisting are not read: Target, AllSubFolders and ReplaceAnswer stand for them, so
+    // the window copies the pages' replace answer into ReplaceAnswer.
     TCompressDlgState Zip;
     TWizardExtractOptions Extract;
     TWizardTarget Target;

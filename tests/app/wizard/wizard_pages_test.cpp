@@ -126,7 +126,7 @@ TEST(WizardPageStatus, FirstPageStartsANewTask) {
     state.StartFolder = "/d";
     state.FirstSource = "/d/a";
     state.TargetArchiveName = "/d/d.zip";
-    updateStatus(state, wpProcessMode);
+    EXPECT_TRUE(updateStatus(state, wpProcessMode).SourcesCleared);
     EXPECT_TRUE(state.Sources.empty());
     EXPECT_TRUE(state.StartFolder.empty());
     EXPECT_TRUE(state.FirstSource.empty());
