@@ -3,8 +3,9 @@
 # - --zip-files over 1,000 small files of the corpus (an archive beside each) against a shell loop
 #   of zip -q -6 per file (target: at most 0.50x its time);
 # - --zip of the mixed corpus (one archive of the whole folder) against zip -r -6 (target: at
-#   most 0.70x).
-# brindlex uses the levels of its command-line modes (the settings' default, Maximum).
+#   most 0.70x), and against zip -r -9 at the same level.
+# The command-line modes always pack at the settings' default level, Maximum (9); zip -6 is
+# the target's baseline, zip -9 the equal-level one.
 # usage: bench/compress_files.sh [CORPUS_DIR] [RUNS]   (CORPUS_DIR defaults to /tmp/corpus, made
 #        with ../shared/bench/make-corpus.sh when missing)
 set -euo pipefail
@@ -44,6 +45,7 @@ run_zip_loop="cd '$work/files' && for f in *; do zip -q -6 \"\${f%.*}.zip\" \"\$
 clean_mixed="rm -f '$work/mixed/mixed.zip' '$work/zip.zip'"
 run_mixed="$headless '$brindlex' --zip -- '$work/mixed' </dev/null"
 run_zip_r="cd '$work/mixed' && zip -q -r -6 '$work/zip.zip' ."
+run_zip_r9="cd '$work/mixed' && zip -q -r -9 '$work/zip.zip' ."
 
 # Sanity: the same archives, and whole ones, before any time counts.
 bash -c "$clean_files; $run_files"
@@ -55,7 +57,7 @@ unzip -tqq "$work/mixed/mixed.zip" >/dev/null
 hyperfine --style basic --runs "$runs" --export-json "$work/files.json" --prepare "$clean_files" \
     -n brindlex "$run_files" -n zip-loop "$run_zip_loop" >&2
 hyperfine --style basic --runs "$runs" --export-json "$work/mixed.json" --prepare "$clean_mixed" \
-    -n brindlex "$run_mixed" -n zip-r "$run_zip_r" >&2
+    -n brindlex "$run_mixed" -n zip-r "$run_zip_r" -n zip-r9 "$run_zip_r9" >&2
 
 python3 - "$work" <<'PY'
 import json, os, sys
@@ -69,4 +71,6 @@ print(f"| --zip-files, 1,000 files vs zip -q -6 per file | {files['brindlex']:.3
       f"{files['zip-loop']:.3f} | {files['brindlex'] / files['zip-loop']:.2f}x | <= 0.50x |")
 print(f"| --zip of mixed/ vs zip -r -6 | {mixed['brindlex']:.3f} | {mixed['zip-r']:.3f} | "
       f"{mixed['brindlex'] / mixed['zip-r']:.2f}x | <= 0.70x |")
+print(f"| --zip of mixed/ vs zip -r -9 (same level) | {mixed['brindlex']:.3f} | "
+      f"{mixed['zip-r9']:.3f} | {mixed['brindlex'] / mixed['zip-r9']:.2f}x | |")
 PY

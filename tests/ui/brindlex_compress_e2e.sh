@@ -5,7 +5,10 @@
 # - both under Xvfb with the progress window, and without a display in the terminal (with
 #   progress on a terminal), giving the same archives;
 # - --zip-mail: a stand-in xdg-email first on PATH sees the archive while it still exists; it
-#   is gone afterwards, and kept (exit 1) when the mail program fails.
+#   is gone afterwards, and kept (exit 1) when the mail program fails;
+# - --zip-files-ask answered with the keyboard (Password page, random passwords, Start): the
+#   report opened through a stand-in xdg-open has one row per archive, and each password opens
+#   its archive under unzip -t -P (and no other archive).
 set -euo pipefail
 brindlex=$1
 work=$(mktemp -d)
@@ -114,4 +117,46 @@ status=0
     f1.txt) || status=$?
 [ "$status" = 1 ] || fail "a failed mail ends with $status"
 [ -f "$(sed -n 2p mail.log)" ] || fail "the archive is kept when the mail fails"
+
+# Random passwords through the real window: Ctrl+Tab to the Password page, Tab into its first
+# radio button, Down to "Auto add random password", Return for Start.
+cat >bin/xdg-open <<'SH'
+#!/bin/sh
+echo "$1" >>"$OPEN_LOG"
+SH
+chmod +x bin/xdg-open
+cat >answer-random.sh <<'SH'
+"$@" &
+pid=$!
+win=$(timeout 30 xdotool search --sync --name "^Compress" | head -1)
+xdotool windowfocus --sync "$win" 2>/dev/null || true
+sleep 0.5
+for key in ctrl+Tab Tab Down Return; do xdotool key "$key"; sleep 0.4; done
+wait $pid
+SH
+rm -rf random && cp -r src random
+(cd random && PATH=$work/bin:$PATH OPEN_LOG=$work/open.log timeout 60 xvfb-run -a \
+    bash ../answer-random.sh "$brindlex" --zip-files-ask -- f1.txt f2.txt dir/a.txt) \
+    || fail "zip-files-ask: $?"
+report=$(sed -n 1p open.log)
+report=${report#file://}
+[ -f "$report" ] || fail "no password report opened: $(cat open.log)"
+python3 - "$report" "$work/random" <<'PY' || fail "random passwords"
+import re, subprocess, sys
+html = open(sys.argv[1], encoding="utf-8").read()
+rows = re.findall(r'<!--XRfilename Start--><a href="file://([^"]+)"[^>]*>[^<]*</a>'
+                  r'<!--XRfilename End-->.*?<!--XRpassword Start-->([^<]+)<!--XRpassword End-->',
+                  html, re.S)
+root = sys.argv[2]
+expected = sorted(f"{root}/{n}" for n in ("f1.zip", "f2.zip", "dir/a.zip"))
+assert sorted(name for name, _ in rows) == expected, rows
+assert len({password for _, password in rows}) == len(rows), rows
+def opens(archive, password):
+    return subprocess.run(["unzip", "-tqq", "-P", password, archive], stdin=subprocess.DEVNULL,
+                          capture_output=True).returncode == 0
+for i, (archive, password) in enumerate(rows):
+    assert opens(archive, password), archive
+    other = rows[(i + 1) % len(rows)][0]
+    assert not opens(other, password), other
+PY
 echo "brindlex compression end to end: ok"
