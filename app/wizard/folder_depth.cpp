@@ -36,8 +36,10 @@ bool FolderDepthOkEnabled(std::string_view rootText) {
 TFolderDepthWalk FoldersAtDepth(std::string_view root, long long depth, const TCancelToken* cancel,
                                 const std::function<void()>& processMessages) {
     TFolderDepthWalk walk;
-    const std::string rootFolder = AddTrailingDelimiter(TrimBlanks(root));
-    if (rootFolder.empty()) return walk;
+    const std::string trimmed = TrimBlanks(root);
+    if (trimmed.empty()) return walk;
+    // The search names what it finds after the root with one trailing delimiter.
+    const std::string rootFolder = AddTrailingDelimiter(RemoveTrailingDelimiter(trimmed));
     const int level = ClampFolderDepth(depth);
     bool stop = cancel && cancel->Cancelled();
     auto pump = [&] {

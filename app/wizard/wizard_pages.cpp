@@ -23,13 +23,13 @@ int OptionsPage(const TWizardState& state) {
     return Compressing(state) ? wpZipOptions : wpExtractOptions;
 }
 
-// The zip options page proposes an archive named after the first source.
 // The first source as the source pages leave it.
 std::string FirstSourceOf(const TWizardState& state) {
     if (state.ProcessMode == TWizardProcessMode::OneFolder) return TrimBlanks(state.StartFolder);
     return state.Sources.empty() ? std::string() : state.Sources.front().Path;
 }
 
+// The zip options page proposes an archive named after the first source.
 void ProposeArchiveName(TWizardState& state) {
     state.FirstSource = FirstSourceOf(state);
     if (state.TargetArchiveName.empty() && !state.FirstSource.empty()) {

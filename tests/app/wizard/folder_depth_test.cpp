@@ -50,6 +50,8 @@ TEST(FolderDepth, CollectsTheFoldersOfOneLevelWithoutFollowingLinks) {
     }
     // The same with a trailing delimiter and blanks around the root.
     EXPECT_EQ(FoldersAtDepth(" " + tree.root + "/ ", 2, nullptr).Folders, tree.Under({"a", "b"}));
+    EXPECT_EQ(FoldersAtDepth(tree.root + "///", 3, nullptr).Folders,
+              tree.Under({"a/a1", "a/a2", "b/b1"}));
 }
 
 TEST(FolderDepth, TheLargestDepthIsAllowedAndNothingBeyond) {
