@@ -74,7 +74,7 @@ bool AddAttachedFile(std::vector<std::string>& files, std::string_view file);
 struct TAddDlgMemory {
     bool AutoLoadComment = true;
     bool AutoLoadAttachedFiles = true;
-    std::vector<std::string> AttachedFiles;  // every listed file, ticked or not
+    std::vector<std::string> AttachedFiles;  // every listed file, the ticked ones first
     std::vector<std::string> TargetFolders;  // the target folder history
     std::string Comment;                     // loaded only while AutoLoadComment is on
 };

@@ -27,6 +27,8 @@ const std::vector<std::string>& TAttachedFiles::Copies() {
     made_ = true;
     std::vector<std::string> files;
     LoadProfileList("AttachedFiles", files);
+    // The windows save the ticked files first; count says how many of them there are.
+    if (files.size() > size_t(count_)) files.resize(size_t(count_));
     for (const std::string& file : files) {
         if (file.find_first_not_of(" \t") == file.npos || !IsRegularFile(file)) continue;
         if (folder_.empty()) folder_ = UniqueTempFolder("xrinclud");

@@ -12,7 +12,8 @@ namespace brx {
 
 class TAttachedFiles {
   public:
-    // count: the setting AttachedFileCount; 0 attaches nothing.
+    // count: the setting AttachedFileCount, the ticked files at the head of the list; 0
+    // attaches nothing.
     explicit TAttachedFiles(int count) : count_(count) {}
     ~TAttachedFiles();
     TAttachedFiles(const TAttachedFiles&) = delete;

@@ -260,10 +260,11 @@ class AddToArchiveTest : public QObject {
             Child<QPushButton>(window, "btnAddIncludeFile")->click();
             QCOMPARE(Listed(window), (std::vector<std::string>{attach1, attach2}));
             QCOMPARE(Ticked(window), 2);
+            Child<QListWidget>(window, "chklADfiles")->item(0)->setCheckState(Qt::Unchecked);
             Child<QCheckBox>(window, "ChkAutoLoadAttachedFile")->click();
             Child<QPlainTextEdit>(window, "Memo1")->setPlainText("line one\nline two");
             Start(window)->click();
-            QCOMPARE(Record().AttachedFileCount, 2);
+            QCOMPARE(Record().AttachedFileCount, 1);
             QCOMPARE(Record().LastUsedPathCount, 10);
             QCOMPARE(Record().TargetPath, std::string("/srv/5"));
         }
@@ -274,7 +275,8 @@ class AddToArchiveTest : public QObject {
             QCOMPARE(folders->itemText(0), QString("/srv/2"));  // the oldest went
             QCOMPARE(folders->itemText(9), QString("/srv/11"));
             QVERIFY(folders->currentText().isEmpty());
-            QCOMPARE(Listed(window), (std::vector<std::string>{attach1, attach2}));
+            // The ticked file first, so that the job attaches just that one.
+            QCOMPARE(Listed(window), (std::vector<std::string>{attach2, attach1}));
             QCOMPARE(Ticked(window), 0);  // auto load off: listed, not ticked
             QVERIFY(!Child<QCheckBox>(window, "ChkAutoLoadAttachedFile")->isChecked());
             QCOMPARE(Child<QPlainTextEdit>(window, "Memo1")->toPlainText(),

@@ -420,9 +420,12 @@ TAddDlgMemory TCompressPages::Memory() const {
     const TCompressDlgState state = State();
     memory.AutoLoadComment = state.AutoLoadComment;
     memory.AutoLoadAttachedFiles = state.AutoLoadAttachedFiles;
+    // Ticked files first, so that the job attaches just the first AttachedFileCount of them.
     auto* list = Get<QListWidget>("chklADfiles");
-    for (int i = 0; i < list->count(); ++i)
-        memory.AttachedFiles.push_back(list->item(i)->text().toStdString());
+    for (Qt::CheckState state : {Qt::Checked, Qt::Unchecked})
+        for (int i = 0; i < list->count(); ++i)
+            if (list->item(i)->checkState() == state)
+                memory.AttachedFiles.push_back(list->item(i)->text().toStdString());
     memory.TargetFolders = ComboItems(Get<QComboBox>("ComboExtractPath"));
     memory.Comment = Get<QPlainTextEdit>("Memo1")->toPlainText().toStdString();
     return memory;

@@ -507,6 +507,19 @@ TEST_F(CompressJobTest, AttachedFilesAreEncryptedWithTheArchive) {
     EXPECT_EQ(TempLeftovers(), TNames{}) << "the copies' folder is removed";
 }
 
+// The windows list the ticked files first; the unticked rest stays out of the archives.
+TEST_F(CompressJobTest, OnlyTheTickedAttachedFilesAreAdded) {
+    fs::create_directories(At("notes"));
+    for (const char* name : {"ticked.txt", "unticked.txt"})
+        std::ofstream(At(std::string("notes/") + name)) << name;
+    SaveProfileList("AttachedFiles", {At("notes/ticked.txt"), At("notes/unticked.txt")});
+    settings_.AttachedFileCount = 1;
+    TCompressionJob job(settings_, services_);
+    EXPECT_EQ(CompressExitStatus(job.ProcessFileOneByOne({At("a/x.txt")})), 0);
+    EXPECT_EQ(Sorted(ViewZips({At("a/x.zip")})[At("a/x.zip")].Names),
+              Sorted(TNames{"ticked.txt", "x.txt"}));
+}
+
 TEST_F(CompressJobTest, NothingToAttachRewritesNothingAndCancelAttachesNothing) {
     SaveProfileList("AttachedFiles", {At("notes/missing.txt")});
     settings_.AttachedFileCount = 1;
