@@ -3,6 +3,7 @@
 #include <QWidget>
 #include <filesystem>
 
+#include "app/browser/view_entry.h"
 #include "app/jobs/add_run.h"
 #include "app/jobs/compress_options.h"
 #include "app/jobs/job_error_log.h"
@@ -96,6 +97,12 @@ bool ExtractForDrag(QWidget* owner, const std::string& archive,
     TExtractionJob extraction(settings, job.services);
     const TJobTotals totals = extraction.ExtractEntries(archive, names);
     return !totals.Cancelled && totals.Skipped == 0 && totals.Failures.empty();
+}
+
+void ExtractEntryForView(QWidget* owner, const std::string& archive, const std::string& name,
+                         const std::string& folder) {
+    TWindowJob job(owner);
+    ExtractEntryInto(job.services, archive, name, folder);
 }
 
 int DeleteNamedEntries(QWidget* owner, const std::string& archive,
