@@ -384,7 +384,7 @@ class Form1Test : public QObject {
     }
 
     // Another program adds an entry: one question, however many notices follow while it is
-    // open; another file of the folder and the window's own comment ask nothing.
+    // open; another file of the folder and the window's own comment and add ask nothing.
     void aChangeFromOutsideAsksOnceToReload() {
         TForm1 form;
         form.show();
@@ -412,8 +412,12 @@ class Form1Test : public QObject {
             static_cast<QDialog&>(w).reject();
         });
         form.ToolButtonScommentClick();
+        const std::string dropped = home_->root() + "/dropped.txt";
+        std::ofstream(dropped) << "dropped";
+        form.AddDroppedFiles({dropped});
         QTest::qWait(600);
         QCOMPARE(questions.Count, 1);
+        QVERIFY(RowOf(form, "dropped.txt") >= 0);
 
         questions.Answer = QMessageBox::Yes;
         AddFromOutside(archive_, "third.txt");
