@@ -9,6 +9,7 @@
 #include "app/browser/entry_table.h"
 #include "app/browser/recent_archives.h"
 #include "app/desktop/reg_file_type.h"
+#include "ui/dialogs/add_files_dlg.h"
 
 class QAction;
 class QLabel;
@@ -61,7 +62,7 @@ class TForm1 : public QMainWindow {
     void Retranslate();
 
     // The add step, replaceable by tests: returns the chosen files (empty: cancelled).
-    std::function<std::vector<std::string>(QWidget* owner, const std::string& archive)> AskFiles;
+    std::function<TAddFilesChoice(QWidget* owner, const std::string& archive)> AskFiles;
 
   protected:
     void changeEvent(QEvent* event) override;

@@ -16,9 +16,7 @@
 #include "ui/dialogs/decompress_dlg.h"
 #include "ui/dialogs/single_extract_to_dlg.h"
 #include "ui/dialogs/splash.h"
-#include "ui/jobs/desktop_shell.h"
-#include "ui/jobs/window_progress.h"
-#include "ui/jobs/window_prompter.h"
+#include "ui/jobs/window_job.h"
 
 namespace brx {
 namespace {
@@ -40,23 +38,11 @@ std::string AbsolutePath(const std::string& path) {
 }  // namespace
 
 int RunCompressionInWindows(const TStartPlan& plan) {
-    TCompressDlg progress;
-    TCancelToken cancel;
-    TWindowProgressSink sink(progress, cancel);
-    TWindowPrompter prompter(&progress);
-    TDesktopShell shell;
-    TFileErrorLog errorLog;
-    TEventPump pump;
-    TJobServices services;
-    services.Progress = &sink;
-    services.Prompter = &prompter;
-    services.Shell = &shell;
-    services.ErrorLog = &errorLog;
-    services.Cancel = &cancel;
-    auto askFirst = [&progress](const TCompressAskRequest& request) {
-        return AskCompressOptions(request.Mode, request.DefaultName, &progress);
+    TWindowJob<TCompressDlg> job;
+    auto askFirst = [&job](const TCompressAskRequest& request) {
+        return AskCompressOptions(request.Mode, request.DefaultName, &job.progress);
     };
-    return RunCommandLineCompression(plan, services, askFirst, {});
+    return RunCommandLineCompression(plan, job.services, askFirst, {});
 }
 
 bool AskExtractFirst(const TExtractAskRequest& request) {
@@ -71,20 +57,8 @@ bool AskExtractFirst(const TExtractAskRequest& request) {
 }
 
 int RunExtractionInWindows(const TStartPlan& plan) {
-    TDecompressDLG progress;
-    TCancelToken cancel;
-    TWindowProgressSink sink(progress, cancel);
-    TWindowPrompter prompter(&progress);
-    TDesktopShell shell;
-    TFileErrorLog errorLog;
-    TEventPump pump;
-    TJobServices services;
-    services.Progress = &sink;
-    services.Prompter = &prompter;
-    services.Shell = &shell;
-    services.ErrorLog = &errorLog;
-    services.Cancel = &cancel;
-    return RunCommandLineExtraction(plan, services, AskExtractFirst, {});
+    TWindowJob<TDecompressDLG> job;
+    return RunCommandLineExtraction(plan, job.services, AskExtractFirst, {});
 }
 
 int RunInteractive(std::span<const std::string> args) {
