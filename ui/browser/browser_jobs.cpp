@@ -3,7 +3,14 @@
 #include <QWidget>
 #include <filesystem>
 
+<<<<<<< HEAD
 #include "app/jobs/compress_job.h"
+=======
+#include "app/browser/view_entry.h"
+#include "app/jobs/add_run.h"
+#include "app/jobs/compress_options.h"
+#include "app/jobs/job_error_log.h"
+>>>>>>> work-view
 #include "app/settings/job_settings.h"
 #include "engine/compress/qv_compress.h"
 #include "platform/path_parts.h"
@@ -70,6 +77,12 @@ bool ExtractForDrag(QWidget* owner, const std::string& archive,
     TExtractionJob extraction(settings, job.services);
     const TJobTotals totals = extraction.ExtractEntries(archive, names);
     return !totals.Cancelled && totals.Skipped == 0 && totals.Failures.empty();
+}
+
+void ExtractEntryForView(QWidget* owner, const std::string& archive, const std::string& name,
+                         const std::string& folder) {
+    TWindowJob job(owner);
+    ExtractEntryInto(job.services, archive, name, folder);
 }
 
 int DeleteNamedEntries(QWidget* owner, const std::string& archive,

@@ -23,6 +23,9 @@ TJobTotals ExtractNamedEntries(QWidget* owner, const std::string& archive,
 // new), for dragging them out of the window. True when every entry came out.
 bool ExtractForDrag(QWidget* owner, const std::string& archive,
                     const std::vector<std::string>& names, const std::string& folder);
+// Extracts exactly the named entry into the view folder, flat (see ExtractEntryInto).
+void ExtractEntryForView(QWidget* owner, const std::string& archive, const std::string& name,
+                         const std::string& folder);
 
 // Deletes exactly the named entries; returns how many were deleted. Errors are shown.
 int DeleteNamedEntries(QWidget* owner, const std::string& archive,
