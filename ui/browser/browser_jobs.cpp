@@ -3,14 +3,8 @@
 #include <QWidget>
 #include <filesystem>
 
-<<<<<<< HEAD
-#include "app/jobs/compress_job.h"
-=======
 #include "app/browser/view_entry.h"
-#include "app/jobs/add_run.h"
-#include "app/jobs/compress_options.h"
-#include "app/jobs/job_error_log.h"
->>>>>>> work-view
+#include "app/jobs/compress_job.h"
 #include "app/settings/job_settings.h"
 #include "engine/compress/qv_compress.h"
 #include "platform/path_parts.h"
@@ -81,7 +75,7 @@ bool ExtractForDrag(QWidget* owner, const std::string& archive,
 
 void ExtractEntryForView(QWidget* owner, const std::string& archive, const std::string& name,
                          const std::string& folder) {
-    TWindowJob job(owner);
+    TExtractWindowJob job(owner);
     ExtractEntryInto(job.services, archive, name, folder);
 }
 

@@ -68,13 +68,9 @@ class TForm1 : public QMainWindow {
     void Retranslate();
 
     // The add step, replaceable by tests: returns the chosen files (empty: cancelled).
-<<<<<<< HEAD
     std::function<TAddFilesChoice(QWidget* owner, const std::string& archive)> AskFiles;
-=======
-    std::function<std::vector<std::string>(QWidget* owner, const std::string& archive)> AskFiles;
     // What a double-clicked entry is opened with (the desktop unless a test replaces it).
     TJobShell* ViewShell = nullptr;
->>>>>>> work-view
 
   protected:
     void changeEvent(QEvent* event) override;
