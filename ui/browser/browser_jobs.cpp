@@ -8,35 +8,11 @@
 #include "app/jobs/job_error_log.h"
 #include "app/settings/job_settings.h"
 #include "engine/compress/qv_compress.h"
-#include "ui/dialogs/decompress_dlg.h"
-#include "ui/jobs/desktop_shell.h"
-#include "ui/jobs/window_progress.h"
-#include "ui/jobs/window_prompter.h"
+#include "ui/jobs/window_job.h"
 #include "ui/lang/message_box.h"
 
 namespace brx {
 namespace {
-
-// The services of one job, alive while it runs.
-struct TWindowJob {
-    explicit TWindowJob(QWidget* owner)
-        : lock(owner), progress(owner), sink(progress, cancel), prompter(&progress) {
-        services.Progress = &sink;
-        services.Prompter = &prompter;
-        services.Shell = &shell;
-        services.ErrorLog = &errorLog;
-        services.Cancel = &cancel;
-    }
-    TJobLock lock;
-    TDecompressDLG progress;
-    TCancelToken cancel;
-    TWindowProgressSink sink;
-    TWindowPrompter prompter;
-    TDesktopShell shell;
-    TFileErrorLog errorLog;
-    TEventPump pump;
-    TJobServices services;
-};
 
 // Runs one writing step of the writer with the window's services; errors are shown.
 template <typename F>
@@ -62,14 +38,6 @@ int RunWriter(QWidget* owner, const std::string& archive, F&& step) {
 }
 
 }  // namespace
-
-TJobLock::TJobLock(QWidget* window) : window_(window), wasEnabled_(window && window->isEnabled()) {
-    if (window_) window_->setEnabled(false);
-}
-
-TJobLock::~TJobLock() {
-    if (window_) window_->setEnabled(wasEnabled_);
-}
 
 TJobTotals ExtractWholeArchive(QWidget* owner, const std::string& archive) {
     TWindowJob job(owner);

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "app/jobs/extract_job.h"
+#include "ui/jobs/window_job.h"
 
 class QWidget;
 
@@ -35,18 +36,5 @@ int AddFilesToArchive(QWidget* owner, const std::string& archive,
                       const std::vector<std::string>& files);
 // Writes the archive comment (an archive that does not exist yet is not created).
 void SetArchiveComment(const std::string& archive, const std::string& text);
-
-// Disables a window for the time of a job.
-class TJobLock {
-  public:
-    explicit TJobLock(QWidget* window);
-    ~TJobLock();
-    TJobLock(const TJobLock&) = delete;
-    TJobLock& operator=(const TJobLock&) = delete;
-
-  private:
-    QWidget* window_;
-    bool wasEnabled_;
-};
 
 }  // namespace brx

@@ -1,0 +1,32 @@
+#include "app/wizard/wizard_outcome.h"
+
+#include <algorithm>
+
+namespace brx {
+
+void TWizardOutcomeCollector::ItemProblem(const std::string& item, const std::string& why) {
+    const std::string line = why.empty() ? item : item + ": " + why;
+    if (std::find(problems_.begin(), problems_.end(), line) == problems_.end())
+        problems_.push_back(line);
+}
+
+void TWizardOutcomeCollector::JobDone(const TJobOutcome& job) {
+    cancelled_ = cancelled_ || job.Cancelled;
+    for (const std::string& failure : job.Failures) ItemProblem(failure, "");
+}
+
+void TWizardOutcomeCollector::UnnamedProblems(int count) {
+    unnamed_ += std::max(count, 0);
+}
+
+TWizardOutcome TWizardOutcomeCollector::Outcome() const {
+    TWizardOutcome outcome;
+    outcome.Problems = problems_;
+    if (cancelled_)
+        outcome.Result = TWizardResult::Cancelled;
+    else if (!problems_.empty() || unnamed_ > 0)
+        outcome.Result = TWizardResult::Problems;
+    return outcome;
+}
+
+}  // namespace brx
