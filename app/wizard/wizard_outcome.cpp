@@ -1,6 +1,10 @@
 #include "app/wizard/wizard_outcome.h"
 
 #include <algorithm>
+#include <filesystem>
+
+#include "app/fileutil/paths.h"
+#include "app/jobs/extract_mode.h"
 
 namespace brx {
 
@@ -27,6 +31,18 @@ TWizardOutcome TWizardOutcomeCollector::Outcome() const {
     else if (!problems_.empty() || unnamed_ > 0)
         outcome.Result = TWizardResult::Problems;
     return outcome;
+}
+
+std::vector<std::pair<std::string, std::string>> SourcesNotExtracted(
+    const std::vector<std::string>& items) {
+    std::vector<std::pair<std::string, std::string>> passed;
+    for (const std::string& item : items) {
+        if (IsFolder(item) || HasZipExtension(item)) continue;  // the job reports on those
+        std::error_code ec;
+        const bool exists = std::filesystem::exists(std::filesystem::symlink_status(item, ec));
+        passed.emplace_back(item, exists ? "not a .zip archive" : "not found");
+    }
+    return passed;
 }
 
 }  // namespace brx

@@ -4,6 +4,7 @@
 // run with failed or skipped items names them, and a cancelled run says so.
 
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "app/jobs/job_outcome.h"
@@ -32,5 +33,10 @@ class TWizardOutcomeCollector {
     int unnamed_ = 0;
     std::vector<std::string> problems_;
 };
+
+// The sources an extraction passes over without a word (it opens only folders and ".zip"
+// files): each with why it is not extracted.
+std::vector<std::pair<std::string, std::string>> SourcesNotExtracted(
+    const std::vector<std::string>& items);
 
 }  // namespace brx

@@ -214,6 +214,9 @@ class BatchWizardTest : public QObject {
         QVERIFY(w.window.ZipPages().findChild<QWidget*>("ComboZipProcessMod")->isHidden());
         QVERIFY(w.window.ZipPages().findChild<QWidget*>("GroupAddToArchive")->isHidden());
         QVERIFY(!w.window.ZipPages().findChild<QWidget*>("ComboProcessFolderByDepth")->isHidden());
+        // The pages' own "Store file path:" stays; only the source page's heading changes.
+        QVERIFY(!w.window.ZipPages().findChild<QWidget*>("Label3")->isHidden());
+        QVERIFY(w.window.ZipPages().findChild<QWidget*>("ComboFilePath")->isEnabled());
         w.Next();
         QCOMPARE(w.window.PageIndex(), int(wpTargetPath));
         w.Next();
@@ -267,13 +270,16 @@ class BatchWizardTest : public QObject {
         QCOMPARE(w.opened, std::vector<std::string>{out.string()});
     }
 
-    // A source that is no archive: the completion page says so and names it.
+    // Sources that are no archives: the completion page says so and names them, also the one
+    // the extraction job passes over without a word.
     void completionPageNamesAFailedItem() {
         MakeZip(root_ / "in/good.zip", {"good.txt"});
         Write(root_ / "in/broken.zip", "this is not an archive");
+        Write(root_ / "in/notes.txt", "a text");
         TWizardUnderTest w(TWizardMode::Extraction);
         w.Next();
-        w.AddFiles({(root_ / "in/good.zip").string(), (root_ / "in/broken.zip").string()});
+        w.AddFiles({(root_ / "in/good.zip").string(), (root_ / "in/broken.zip").string(),
+                    (root_ / "in/notes.txt").string()});
         w.Next();
         w.Next();
         w.Next();
@@ -283,8 +289,10 @@ class BatchWizardTest : public QObject {
         QVERIFY(w.Shown("LbProblemsTitle"));
         QVERIFY(w.Shown("ListProblems"));
         const QStringList problems = w.Problems();
-        QCOMPARE(problems.size(), 1);
-        QVERIFY2(problems[0].contains("broken.zip"), qPrintable(problems[0]));
+        QCOMPARE(problems.size(), 2);
+        QVERIFY2(problems.filter("broken.zip").size() == 1, qPrintable(problems.join('|')));
+        QVERIFY2(problems.filter("notes.txt: not a .zip archive").size() == 1,
+                 qPrintable(problems.join('|')));
         QVERIFY(fs::exists(root_ / "in/good/good.txt"));
     }
 

@@ -137,9 +137,7 @@ TfrmBatchWizardDLG::TfrmBatchWizardDLG(TWizardMode mode, QWidget* parent)
 
     auto* top = new QVBoxLayout(this);
     auto* body = new QHBoxLayout;
-    auto* picture = AppIconLabel("ImageWizard", 96);
-    picture->setAlignment(Qt::AlignTop | Qt::AlignHCenter);
-    body->addWidget(picture);
+    body->addWidget(AppIconLabel("ImageWizard", 96), 0, Qt::AlignTop);
     pages_ = Named<QStackedWidget>("PageControl1");
     for (QWidget* page :
          {MakeProcessModPage(), MakeAddFilesPage(), MakeStartPathPage(), MakeZipOptionsPage(),
@@ -181,19 +179,21 @@ QWidget* TfrmBatchWizardDLG::MakeProcessModPage() {
 QWidget* TfrmBatchWizardDLG::MakeAddFilesPage() {
     QVBoxLayout* layout;
     QWidget* page = Page("TabAddFiles", layout);
-    layout->addWidget(Heading("Label3", "Add file(s) or folder(s):"));
-    layout->addWidget(
-        Note("LbAddFilesHint", "Every entry of the list is processed, ticked or not."));
-    layout->addWidget(Heading("LbAddFolders", "Add folder(s):"));
-    layout->addWidget(Note("LbAddFoldersHint",
+    addFilesHeading_ = Heading("Label3", "Add file(s) or folder(s):");
+    addFilesHint_ = Note("LbAddFilesHint", "Every entry of the list is processed, ticked or not.");
+    addFoldersHeading_ = Heading("LbAddFolders", "Add folder(s):");
+    addFoldersHint_ = Note("LbAddFoldersHint",
                            "Each listed folder is packed with its subfolders into an archive of "
-                           "its own."));
+                           "its own.");
+    for (QWidget* label : {addFilesHeading_, addFilesHint_, addFoldersHeading_, addFoldersHint_})
+        layout->addWidget(label);
     auto* row = new QHBoxLayout;
     sources_ = Named<QListWidget>("ListBoxDirSRCzip");
     sources_->setSelectionMode(QAbstractItemView::ExtendedSelection);
     row->addWidget(sources_, 1);
     auto* buttons = new QVBoxLayout;
-    buttons->addWidget(Button("ButtonAddFile", "Add Files ..."));
+    addFileButton_ = Button("ButtonAddFile", "Add Files ...");
+    buttons->addWidget(addFileButton_);
     buttons->addWidget(Button("ButtonAddFolder", "Add Folder ..."));
     buttons->addWidget(Button("ListButton", "List", "Remove selected item"));
     buttons->addStretch(1);
@@ -349,6 +349,8 @@ QWidget* TfrmBatchWizardDLG::MakeCompletePage() {
     layout->addWidget(Note("LbProblemsNote", "These items were not processed:"));
     problems_ = Named<QListWidget>("ListProblems");
     problems_->setProperty(kTextsFromCode, true);
+    problems_->setWordWrap(true);
+    problems_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     layout->addWidget(problems_, 1);
     layout->addWidget(
         Note("LbCompleteNote", "Click Next to start a new task, or Close to close the wizard."));
@@ -496,11 +498,13 @@ void TfrmBatchWizardDLG::GoToPage(int page) {
 
 void TfrmBatchWizardDLG::ApplyFoldersModeVisibility() {
     const TFoldersModeView view = FoldersModeVisibility(state_);
-    findChild<QWidget*>("Label3")->setVisible(!view.AddFoldersHeading);
-    findChild<QWidget*>("LbAddFilesHint")->setVisible(!view.AddFoldersHeading);
-    findChild<QWidget*>("LbAddFolders")->setVisible(view.AddFoldersHeading);
-    findChild<QWidget*>("LbAddFoldersHint")->setVisible(view.AddFoldersHeading);
-    findChild<QWidget*>("ButtonAddFile")->setVisible(view.AddFileButton);
+    addFilesHeading_->setVisible(!view.AddFoldersHeading);
+    addFilesHint_->setVisible(!view.AddFoldersHeading);
+    addFoldersHeading_->setVisible(view.AddFoldersHeading);
+    addFoldersHint_->setVisible(view.AddFoldersHeading);
+    addFileButton_->setVisible(view.AddFileButton);
+    // Folders mode always takes the subfolders.
+    zipPages_->findChild<QWidget*>("ChkAllSubFolders")->setVisible(view.ProcessModCombo);
     depthCombo_->setVisible(view.DepthCombo);
     zipPages_->findChild<QWidget*>("ComboZipProcessMod")->setVisible(view.ProcessModCombo);
     zipPages_->findChild<QWidget*>("GroupAddToArchive")->setVisible(view.ArchiveGroup);
@@ -713,7 +717,9 @@ void TfrmBatchWizardDLG::RunExtraction(TWizardOutcomeCollector& collector) {
                 collector.ItemProblem(archive + ": " + name, why);
             skipped.clear();
         };
-        collector.JobDone(job.ExtractItems(SourceItems(state_)));
+        const std::vector<std::string> items = SourceItems(state_);
+        for (const auto& [item, why] : SourcesNotExtracted(items)) collector.ItemProblem(item, why);
+        collector.JobDone(job.ExtractItems(items));
     };
     if (runner_.RunJob)
         runner_.RunJob(this, false, body);

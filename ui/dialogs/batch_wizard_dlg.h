@@ -118,6 +118,11 @@ class TfrmBatchWizardDLG : public QDialog {
 
     QStackedWidget* pages_;
     TRadioGroup* processMode_;
+    QWidget* addFilesHeading_;
+    QWidget* addFilesHint_;
+    QWidget* addFoldersHeading_;
+    QWidget* addFoldersHint_;
+    QWidget* addFileButton_;
     QListWidget* sources_;
     QMenu* listMenu_;
     QLineEdit* startFolder_;

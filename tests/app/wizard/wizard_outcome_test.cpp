@@ -3,6 +3,11 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
+
+#include "tests/platform/test_dir.h"
+
 namespace brx {
 namespace {
 
@@ -59,6 +64,20 @@ TEST(WizardOutcome, OnlyARunWithoutProblemsIsComplete) {
         EXPECT_EQ(outcome.Result, c.result) << c.name;
         EXPECT_EQ(outcome.Problems, c.problems) << c.name;
     }
+}
+
+TEST(WizardOutcome, NamesTheSourcesAnExtractionPassesOver) {
+    test::TestDir dir;
+    const std::string root = dir.path();
+    std::filesystem::create_directories(root + "/folder");
+    std::ofstream(root + "/notes.txt") << "text";
+    std::ofstream(root + "/a.ZIP") << "any";
+    const std::vector<std::string> items = {root + "/folder", root + "/a.ZIP", root + "/notes.txt",
+                                            root + "/gone.txt", root + "/gone.zip"};
+    using Item = std::pair<std::string, std::string>;
+    EXPECT_EQ(SourcesNotExtracted(items),
+              (std::vector<Item>{{root + "/notes.txt", "not a .zip archive"},
+                                 {root + "/gone.txt", "not found"}}));
 }
 
 }  // namespace
