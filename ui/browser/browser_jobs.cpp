@@ -8,21 +8,16 @@
 #include "app/settings/job_settings.h"
 #include "engine/compress/qv_compress.h"
 #include "platform/path_parts.h"
-#include "ui/dialogs/compress_dlg.h"
-#include "ui/dialogs/decompress_dlg.h"
 #include "ui/jobs/window_job.h"
 #include "ui/lang/message_box.h"
 
 namespace brx {
 namespace {
 
-using TExtractWindowJob = TWindowJob<TDecompressDLG>;
-using TCompressWindowJob = TWindowJob<TCompressDlg>;
-
 // A compression job of the open archive; its comment stays what the user gave it.
 template <typename F>
 TCompressTotals RunCompression(QWidget* owner, F&& run) {
-    TCompressWindowJob job(owner);
+    TWindowJob job(owner, TProgressWindowKind::Compression);
     TCompressionJob compression(GetCompressSettings(false), job.services);
     compression.KeepArchiveComment = true;
     return run(compression, job);
@@ -32,7 +27,7 @@ int DeleteEntries(QWidget* owner, const std::string& archive, const std::vector<
                   TCompressionJob::TNameMatch match) {
     if (names.empty()) return 0;
     int deleted = 0;
-    RunCompression(owner, [&](TCompressionJob& compression, TCompressWindowJob&) {
+    RunCompression(owner, [&](TCompressionJob& compression, TWindowJob&) {
         try {
             deleted = compression.DeleteArchiveEntries(archive, names, match);
         } catch (const EUserCanceled&) {
@@ -47,21 +42,21 @@ int DeleteEntries(QWidget* owner, const std::string& archive, const std::vector<
 }  // namespace
 
 TJobTotals ExtractWholeArchive(QWidget* owner, const std::string& archive) {
-    TExtractWindowJob job(owner);
+    TWindowJob job(owner);
     TExtractionJob extraction(GetDecompressSettings(false), job.services);
     return extraction.ExtractArchive(archive);
 }
 
 TJobTotals ExtractNamedEntries(QWidget* owner, const std::string& archive,
                                const std::vector<std::string>& names) {
-    TExtractWindowJob job(owner);
+    TWindowJob job(owner);
     TExtractionJob extraction(GetDecompressSettings(false), job.services);
     return extraction.ExtractEntries(archive, names);
 }
 
 bool ExtractForDrag(QWidget* owner, const std::string& archive,
                     const std::vector<std::string>& names, const std::string& folder) {
-    TExtractWindowJob job(owner);
+    TWindowJob job(owner);
     TDecompressSettings settings(GetDecompressSettings(false));
     settings.TargetOption = TTargetOption::TargetPath;
     settings.TargetPath = folder;
@@ -75,7 +70,7 @@ bool ExtractForDrag(QWidget* owner, const std::string& archive,
 
 void ExtractEntryForView(QWidget* owner, const std::string& archive, const std::string& name,
                          const std::string& folder) {
-    TExtractWindowJob job(owner);
+    TWindowJob job(owner);
     ExtractEntryInto(job.services, archive, name, folder);
 }
 
@@ -93,7 +88,7 @@ int AddFilesToArchive(QWidget* owner, const std::string& archive,
                       const std::vector<std::string>& files, bool wildcardMode) {
     if (files.empty()) return 0;
     const TCompressTotals totals =
-        RunCompression(owner, [&](TCompressionJob& compression, TCompressWindowJob&) {
+        RunCompression(owner, [&](TCompressionJob& compression, TWindowJob&) {
             // "Add with wildcards": the pattern's folder, the pattern taken from the settings.
             return wildcardMode ? compression.EachFolderOneZip(FolderOf(files.front()), archive)
                                 : compression.ZipAllFilesToOne(files, archive);

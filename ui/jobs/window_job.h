@@ -1,11 +1,10 @@
 #pragma once
 
-// The services of one job run on the UI thread from a window: the progress window as sink
-// (its Cancel sets the job's token), the window prompter, the desktop shell, the error log and
-// the event pump, alive while the job runs. With an owner, the owner is disabled for the
-// job's time so that no command and no close can reach objects the job still uses.
+// The services of one job run from a window: the owner disabled while it runs (so no command
+// and no close reaches objects the job still uses), the progress window with its Cancel, the
+// window prompter, the desktop shell, the error log and the event pump.
 
-#include <QWidget>
+#include <memory>
 
 #include "app/jobs/job_error_log.h"
 #include "app/jobs/job_services.h"
@@ -14,18 +13,17 @@
 #include "ui/jobs/window_progress.h"
 #include "ui/jobs/window_prompter.h"
 
+class QWidget;
+
 namespace brx {
+
+class TDecompressDLG;
 
 // Disables a window for the time of a job.
 class TJobLock {
   public:
-    explicit TJobLock(QWidget* window)
-        : window_(window), wasEnabled_(window && window->isEnabled()) {
-        if (window_) window_->setEnabled(false);
-    }
-    ~TJobLock() {
-        if (window_) window_->setEnabled(wasEnabled_);
-    }
+    explicit TJobLock(QWidget* window);
+    ~TJobLock();
     TJobLock(const TJobLock&) = delete;
     TJobLock& operator=(const TJobLock&) = delete;
 
@@ -34,22 +32,16 @@ class TJobLock {
     bool wasEnabled_;
 };
 
-// TProgressWindow: the extraction or the compression progress window.
-template <typename TProgressWindow>
+enum class TProgressWindowKind { Extraction, Compression };
+
 struct TWindowJob {
-    explicit TWindowJob(QWidget* owner = nullptr)
-        : lock(owner), progress(owner), sink(progress, cancel), prompter(&progress) {
-        services.Progress = &sink;
-        services.Prompter = &prompter;
-        services.Shell = &shell;
-        services.ErrorLog = &errorLog;
-        services.Cancel = &cancel;
-    }
+    explicit TWindowJob(QWidget* owner, TProgressWindowKind kind = TProgressWindowKind::Extraction);
+    ~TWindowJob();
     TWindowJob(const TWindowJob&) = delete;
     TWindowJob& operator=(const TWindowJob&) = delete;
 
     TJobLock lock;
-    TProgressWindow progress;
+    std::unique_ptr<TDecompressDLG> progress;
     TCancelToken cancel;
     TWindowProgressSink sink;
     TWindowPrompter prompter;

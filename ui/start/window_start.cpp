@@ -4,7 +4,6 @@
 #include <filesystem>
 #include <memory>
 
-#include "app/jobs/job_error_log.h"
 #include "app/lang/lang.h"
 #include "app/settings/job_settings.h"
 #include "ui/browser/browser_dialogs.h"
@@ -12,10 +11,10 @@
 #include "ui/dialogs/about_dlg.h"
 #include "ui/dialogs/add_to_archive_dlg.h"
 #include "ui/dialogs/batch_extract_to_dlg.h"
-#include "ui/dialogs/compress_dlg.h"
 #include "ui/dialogs/decompress_dlg.h"
 #include "ui/dialogs/single_extract_to_dlg.h"
 #include "ui/dialogs/splash.h"
+#include "ui/jobs/batch_wizard_run.h"
 #include "ui/jobs/window_job.h"
 
 namespace brx {
@@ -38,9 +37,10 @@ std::string AbsolutePath(const std::string& path) {
 }  // namespace
 
 int RunCompressionInWindows(const TStartPlan& plan) {
-    TWindowJob<TCompressDlg> job;
-    auto askFirst = [&job](const TCompressAskRequest& request) {
-        return AskCompressOptions(request.Mode, request.DefaultName, &job.progress);
+    TWindowJob job(nullptr, TProgressWindowKind::Compression);
+    QWidget* owner = job.progress.get();
+    auto askFirst = [owner](const TCompressAskRequest& request) {
+        return AskCompressOptions(request.Mode, request.DefaultName, owner);
     };
     return RunCommandLineCompression(plan, job.services, askFirst, {});
 }
@@ -57,7 +57,7 @@ bool AskExtractFirst(const TExtractAskRequest& request) {
 }
 
 int RunExtractionInWindows(const TStartPlan& plan) {
-    TWindowJob<TDecompressDLG> job;
+    TWindowJob job(nullptr);
     return RunCommandLineExtraction(plan, job.services, AskExtractFirst, {});
 }
 
@@ -86,6 +86,11 @@ int RunStartInWindows(const TStartPlan& plan, std::span<const std::string> args)
             return RunExtractionInWindows(plan);
         case TStartKind::Compression:
             return RunCompressionInWindows(plan);
+        case TStartKind::Wizard:
+            RunBatchWizard(plan.Line.Wizard == TWizardSwitch::Extraction ? TWizardMode::Extraction
+                                                                         : TWizardMode::Compression,
+                           nullptr);
+            return kExitDone;
         case TStartKind::Interactive:
             return RunInteractive(args);
         default:
