@@ -5,6 +5,7 @@
 // prints the windows' language sections (a "; path" line, then key=text as the window shows it
 // in that language) for writing a language file.
 #include <QApplication>
+#include <QComboBox>
 #include <QDir>
 #include <QFile>
 #include <QFileDialog>
@@ -12,6 +13,8 @@
 #include <QPainter>
 #include <QPixmap>
 #include <QPlainTextEdit>
+#include <QPushButton>
+#include <QStackedWidget>
 #include <QTabWidget>
 #include <QTemporaryDir>
 #include <QTimer>
@@ -28,9 +31,11 @@
 #include "ui/dialogs/add_to_archive_dlg.h"
 #include "ui/dialogs/all_windows.h"
 #include "ui/dialogs/app_icon.h"
+#include "ui/dialogs/batch_wizard_dlg.h"
 #include "ui/dialogs/comment_dlg.h"
 #include "ui/dialogs/compress_dlg.h"
 #include "ui/dialogs/decompress_dlg.h"
+#include "ui/dialogs/dialog_parts.h"
 #include "ui/dialogs/overwrite_dlg.h"
 #include "ui/dialogs/password_dlg.h"
 #include "ui/dialogs/single_extract_to_dlg.h"
@@ -173,6 +178,87 @@ bool Shoot(QWidget& window, const QString& file) {
     return false;
 }
 
+void Settle() {
+    for (int i = 0; i < 5; ++i) QApplication::processEvents();
+}
+
+void Click(QWidget& window, const char* button) {
+    window.findChild<QPushButton*>(button)->click();
+    Settle();
+}
+
+// The wizard walked through its pages as a user would, with sample sources, and shot on each:
+// "frmBatchWizardDLG-<mode>-<page>.png". The run on the last page finds none of the sample
+// files, so the completion page shows how it names the items it could not process.
+bool ShootWizard(const QString& folder) {
+    using namespace brx;
+    const QString documents = SampleFolder();
+    const std::vector<std::string> files = {
+        (documents + "/annual-report.odt").toStdString(), (documents + "/budget.ods").toStdString(),
+        "/home/user/Pictures/2025/summer holiday/beach and mountains/DSC_0042.jpg"};
+    const auto prepare = [&](TfrmBatchWizardDLG& wizard) {
+        wizard.Choosers().Files = [files](QWidget*, const std::string&, const std::string&) {
+            return files;
+        };
+        wizard.Choosers().Folder = [documents](QWidget*, const std::string&) {
+            return documents.toStdString();
+        };
+        wizard.Choosers().DepthFolders = [documents](QWidget*) {
+            return std::optional<std::vector<std::string>>(
+                {(documents + "/Photos 2025").toStdString(), "/home/user/Music/Live recordings"});
+        };
+        wizard.show();
+        Settle();
+    };
+    const auto shoot = [&](TfrmBatchWizardDLG& wizard, const QString& name) {
+        const QString page = wizard.findChild<QStackedWidget*>()->currentWidget()->objectName();
+        return Shoot(wizard, folder + "/frmBatchWizardDLG-" + name + '-' + page + ".png");
+    };
+    for (const bool zip : {true, false}) {
+        const QString mode = zip ? "zip" : "unzip";
+        TfrmBatchWizardDLG wizard(zip ? TWizardMode::Compression : TWizardMode::Extraction);
+        prepare(wizard);
+        bool ok = shoot(wizard, mode);
+        Click(wizard, "NextButton");
+        Click(wizard, "ButtonAddFile");
+        ok = ok && shoot(wizard, mode);
+        Click(wizard, "NextButton");
+        if (zip) {
+            auto* tabs = wizard.findChild<QTabWidget*>("PageControlZipOptions");
+            for (int tab = 0; tab < tabs->count(); ++tab) {
+                tabs->setCurrentIndex(tab);
+                Settle();
+                ok = ok && shoot(wizard, mode + '-' + tabs->widget(tab)->objectName());
+            }
+            tabs->setCurrentIndex(0);
+            wizard.findChild<QComboBox*>("ComboZipProcessMod")->setCurrentIndex(1);
+        } else {
+            ok = ok && shoot(wizard, mode);
+        }
+        Click(wizard, "NextButton");
+        ok = ok && shoot(wizard, mode);
+        Click(wizard, "NextButton");
+        ok = ok && shoot(wizard, mode);
+        Click(wizard, "StartButton");
+        ok = ok && shoot(wizard, mode);
+        if (!ok) return false;
+    }
+    TfrmBatchWizardDLG folders(TWizardMode::Compression);
+    prepare(folders);
+    folders.findChild<TRadioGroup*>("RadioGroupProcessMod")->SetItemIndex(2);
+    Click(folders, "NextButton");
+    Click(folders, "ButtonAddFolder");
+    bool ok = shoot(folders, "folders");
+    Click(folders, "NextButton");
+    ok = ok && shoot(folders, "folders");
+    TfrmBatchWizardDLG one(TWizardMode::Compression);
+    prepare(one);
+    one.findChild<TRadioGroup*>("RadioGroupProcessMod")->SetItemIndex(1);
+    Click(one, "NextButton");
+    Click(one, "BtnSelTargetPath");
+    return ok && shoot(one, "onefolder");
+}
+
 void PrintSections() {
     for (const auto& maker : brx::AllWindows()) {
         auto window = maker.Make();
@@ -203,6 +289,7 @@ int main(int argc, char** argv) {
     }
     QDir().mkpath(folder);
     for (const auto& maker : ShotWindows()) {
+        if (maker.Name == "frmBatchWizardDLG") continue;  // shot page by page below
         auto window = maker.Make();
         FillSample(*window);
         window->show();
@@ -218,5 +305,5 @@ int main(int argc, char** argv) {
         }
         window->hide();
     }
-    return 0;
+    return ShootWizard(folder) ? 0 : 1;
 }

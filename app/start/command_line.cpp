@@ -88,6 +88,10 @@ bool ParseCommandLine(std::span<const std::string> args, TCommandLine& line) {
                 line.Help = true;
             else if (a == "--version")
                 line.Version = true;
+            else if (a == "--wizard")
+                line.Wizard = TWizardSwitch::Compression;
+            else if (a == "--wizard-extract")
+                line.Wizard = TWizardSwitch::Extraction;
             else
                 result = false;
             ++i;

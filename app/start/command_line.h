@@ -11,12 +11,16 @@
 
 namespace brx {
 
+// --wizard opens the batch wizard for compression, --wizard-extract for extraction.
+enum class TWizardSwitch { None, Compression, Extraction };
+
 struct TCommandLine {
-    int CommandMode = 0;     // the last mode switch given; 0 when none
-    int FirstItemIndex = 0;  // the argument after "--"; 0 when there is none
-    int CommandNumber = 0;   // the value of --number
-    bool Help = false;       // --help
-    bool Version = false;    // --version
+    int CommandMode = 0;                         // the last mode switch given; 0 when none
+    int FirstItemIndex = 0;                      // the argument after "--"; 0 when there is none
+    int CommandNumber = 0;                       // the value of --number
+    bool Help = false;                           // --help
+    bool Version = false;                        // --version
+    TWizardSwitch Wizard = TWizardSwitch::None;  // the last of --wizard, --wizard-extract
 };
 
 // The mode of a mode switch ("--extract-here" 14); 0 for any other text.
@@ -27,7 +31,8 @@ std::string_view SwitchOfMode(int mode);
 // args[0] is the program. True when the arguments ask for a command-line run: every argument
 // before "--" (or to the end) is a known switch. A plain word or an unknown switch before "--"
 // makes it false, as does --number without a decimal number after it that fits 32 bits (that
-// one stops at once). --help and --version are recorded and leave the result as it is.
+// one stops at once). --help, --version, --wizard and --wizard-extract are recorded and leave
+// the result as it is.
 bool ParseCommandLine(std::span<const std::string> args, TCommandLine& line);
 
 // The items of the job: the arguments from FirstItemIndex on (none without "--").

@@ -31,6 +31,8 @@ constexpr const char* kUsage =
     "  --zip-files\n"
     "Other:\n"
     "  --about        the about window\n"
+    "  --wizard       the batch wizard (compression)\n"
+    "  --wizard-extract  the batch wizard (extraction)\n"
     "  --nothing      do nothing\n"
     "  --number N     a number for the mode\n"
     "  --help, --version\n"
@@ -183,6 +185,8 @@ TStartPlan PlanStart(std::span<const std::string> args) {
         plan.Kind = TStartKind::Help;
     } else if (plan.Line.Version) {
         plan.Kind = TStartKind::Version;
+    } else if (plan.Line.Wizard != TWizardSwitch::None) {
+        plan.Kind = TStartKind::Wizard;  // needs no items
     } else if (!commandLineRun) {
         plan.Kind = TStartKind::Interactive;
     } else if (mode == 0 || mode == 16 || mode == 20) {
@@ -244,6 +248,9 @@ int RunWithoutDisplay(int argc, char** argv) {
         case TStartKind::Usage:
         case TStartKind::Nothing:
             return *RunWithoutWindows(argc, argv);
+        case TStartKind::Wizard:
+            Say("the batch wizard needs a display (DISPLAY or WAYLAND_DISPLAY is not set)");
+            return kExitUsage;
         case TStartKind::Interactive:
             Say("the main window needs a display (DISPLAY or WAYLAND_DISPLAY is not set)");
             PrintUsage(stderr);

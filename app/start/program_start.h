@@ -30,6 +30,7 @@ enum class TStartKind : uint8_t {
     Extraction,   // modes 12 to 15 and 17 to 19
     Compression,  // modes 1 to 11
     About,        // mode 21
+    Wizard,       // --wizard, --wizard-extract: the batch wizard alone
 };
 
 struct TStartPlan {

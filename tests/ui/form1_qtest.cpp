@@ -18,6 +18,7 @@
 
 #include "app/browser/browser_texts.h"
 #include "app/lang/lang.h"
+#include "app/settings/job_settings.h"
 #include "app/settings/profile.h"
 #include "tests/ui/ui_test_env.h"
 #include "ui/browser/archive_view.h"
@@ -293,6 +294,42 @@ class Form1Test : public QObject {
         QApplication::sendEvent(target, &drop);
         QVERIFY(QString::fromStdString(Names(archive_)).contains("'dropped.txt'"));
         QVERIFY(RowOf(form, "dropped.txt") >= 0);
+        QCOMPARE(QString::fromStdString(CommentOf(archive_)).trimmed(), QString("first comment"));
+    }
+
+    // Adding goes through the compression job: "Move" removes the sources once they are in
+    // the archive, "Add with wildcards" takes only the pattern's files, and neither wipes the
+    // comment the archive has.
+    void addingKeepsTheCommentMovesAndTakesWildcards() {
+        const std::string folder = home_->root() + "/add";
+        std::filesystem::create_directories(folder);
+        for (const char* name : {"one.log", "two.log", "keep.txt"})
+            std::ofstream(folder + "/" + name) << name;
+        TForm1 form;
+        form.show();
+        form.OpenArchive(archive_);
+
+        TCompressSettings& settings = GetCompressSettings(false);
+        settings.DeleteSourceFileWhenDone = true;
+        form.AskFiles = [&](QWidget*, const std::string&) {
+            return TAddFilesChoice{archive_, {folder + "/one.log"}, folder, false};
+        };
+        form.ToolButtonSaddClick();
+        QVERIFY(QString::fromStdString(Names(archive_)).contains("'one.log'"));
+        QVERIFY(!std::filesystem::exists(folder + "/one.log"));
+
+        settings.DeleteSourceFileWhenDone = false;
+        settings.ProcessFileTypeList = "*.log";
+        form.AskFiles = [&](QWidget*, const std::string&) {
+            return TAddFilesChoice{archive_, {folder + "/*.log"}, folder, true};
+        };
+        form.ToolButtonSaddClick();
+        settings.ProcessFileTypeList.clear();
+        const QString names = QString::fromStdString(Names(archive_));
+        QVERIFY2(names.contains("'two.log'") && !names.contains("keep.txt"), qPrintable(names));
+        QVERIFY(std::filesystem::exists(folder + "/two.log"));
+        QVERIFY(RowOf(form, "two.log") >= 0);
+        QCOMPARE(QString::fromStdString(CommentOf(archive_)).trimmed(), QString("first comment"));
     }
 
     // Dragging rows out hands the file manager the entries extracted under their own names,

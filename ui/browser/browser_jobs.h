@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "app/jobs/extract_job.h"
+#include "ui/jobs/window_job.h"
 
 class QWidget;
 
@@ -32,24 +33,12 @@ int DeleteNamedEntries(QWidget* owner, const std::string& archive,
 // Deletes the entries matching the typed patterns (the delete window's "Files:").
 int DeleteMatchingEntries(QWidget* owner, const std::string& archive,
                           const std::vector<std::string>& patterns);
-// Adds files (and folders with their contents) with the compression settings; returns the
-// number written. Errors are shown.
+// Adds files (and folders with their contents) with the compression settings through the
+// compression job; returns the number written. In wildcard mode the first path's folder is
+// searched with the settings' file types. Failures are shown at the end of the job.
 int AddFilesToArchive(QWidget* owner, const std::string& archive,
-                      const std::vector<std::string>& files);
+                      const std::vector<std::string>& files, bool wildcardMode = false);
 // Writes the archive comment (an archive that does not exist yet is not created).
 void SetArchiveComment(const std::string& archive, const std::string& text);
-
-// Disables a window for the time of a job.
-class TJobLock {
-  public:
-    explicit TJobLock(QWidget* window);
-    ~TJobLock();
-    TJobLock(const TJobLock&) = delete;
-    TJobLock& operator=(const TJobLock&) = delete;
-
-  private:
-    QWidget* window_;
-    bool wasEnabled_;
-};
 
 }  // namespace brx

@@ -26,6 +26,7 @@
 #include "ui/browser/form1_actions.h"
 #include "ui/dialogs/confirm_reg_zip_dlg.h"
 #include "ui/dialogs/splash.h"
+#include "ui/jobs/batch_wizard_run.h"
 #include "ui/jobs/desktop_shell.h"
 #include "ui/lang/language_menu.h"
 #include "ui/lang/property_paths.h"
@@ -122,6 +123,8 @@ void TForm1::CreateActions() {
     a.ClearRecent = MakeAction(this, "ClearMRU");
     a.RemoveObsolete = MakeAction(this, "RemoveObsolete");
     QStyle* s = style();
+    a.BatchZip->setIcon(ThemeIcon("package-x-generic", QStyle::SP_DirIcon, s));
+    a.BatchExtract->setIcon(ThemeIcon("document-save-all", QStyle::SP_DirOpenIcon, s));
     a.ToolNew = new QAction(ThemeIcon("document-new", QStyle::SP_FileIcon, s), {}, this);
     a.ToolOpen = new QAction(ThemeIcon("document-open", QStyle::SP_DirOpenIcon, s), {}, this);
     a.ToolAdd = new QAction(ThemeIcon("list-add", QStyle::SP_FileDialogNewFolder, s), {}, this);
@@ -164,8 +167,12 @@ void TForm1::CreateActions() {
         recent_.RemoveObsolete([](const std::string& p) { return std::filesystem::exists(p); });
         RebuildRecentMenus();
     });
-    // The batch wizard and the help pages are not part of this window yet.
-    for (QAction* later : {a.BatchZip, a.BatchExtract, a.Contents}) later->setEnabled(false);
+    connect(a.BatchZip, &QAction::triggered, this,
+            [this] { RunBatchWizard(TWizardMode::Compression, this); });
+    connect(a.BatchExtract, &QAction::triggered, this,
+            [this] { RunBatchWizard(TWizardMode::Extraction, this); });
+    // The help pages are not part of this window yet.
+    a.Contents->setEnabled(false);
 }
 
 void TForm1::CreateMenus() {
@@ -205,6 +212,8 @@ void TForm1::CreateToolBar() {
     bar->addSeparator();
     for (QAction* action : {a.ToolAdd, a.ToolExtract, a.ToolDelete, a.ToolView, a.ToolComment})
         bar->addAction(action);
+    bar->addSeparator();
+    for (QAction* action : {a.BatchZip, a.BatchExtract}) bar->addAction(action);
     if (auto* open = qobject_cast<QToolButton*>(bar->widgetForAction(a.ToolOpen)))
         open->setPopupMode(QToolButton::MenuButtonPopup);
     for (QAction* action : bar->actions())

@@ -10,6 +10,7 @@
 #include "app/browser/recent_archives.h"
 #include "app/browser/view_entry.h"
 #include "app/desktop/reg_file_type.h"
+#include "ui/dialogs/add_files_dlg.h"
 
 class QAction;
 class QLabel;
@@ -67,7 +68,7 @@ class TForm1 : public QMainWindow {
     void Retranslate();
 
     // The add step, replaceable by tests: returns the chosen files (empty: cancelled).
-    std::function<std::vector<std::string>(QWidget* owner, const std::string& archive)> AskFiles;
+    std::function<TAddFilesChoice(QWidget* owner, const std::string& archive)> AskFiles;
     // What a double-clicked entry is opened with (the desktop unless a test replaces it).
     TJobShell* ViewShell = nullptr;
 

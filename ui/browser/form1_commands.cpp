@@ -64,9 +64,9 @@ void TForm1::NewZipClick() {
 void TForm1::ToolButtonSaddClick() {
     if (archiveName_.empty() || !AskFiles) return;
     TWatchPause ownChange(*watcher_);
-    const std::vector<std::string> files = AskFiles(this, archiveName_);
-    if (files.empty()) return;
-    AddFilesToArchive(this, archiveName_, files);
+    const TAddFilesChoice choice = AskFiles(this, archiveName_);
+    if (choice.Files.empty()) return;
+    AddFilesToArchive(this, archiveName_, choice.Files, choice.WildcardMode);
     if (Exists(archiveName_)) ReloadZip();
 }
 

@@ -2,9 +2,11 @@
 
 #include "ui/dialogs/about_dlg.h"
 #include "ui/dialogs/add_files_dlg.h"
+#include "ui/dialogs/add_folder_by_depth_dlg.h"
 #include "ui/dialogs/add_password_dlg.h"
 #include "ui/dialogs/add_to_archive_dlg.h"
 #include "ui/dialogs/batch_extract_to_dlg.h"
+#include "ui/dialogs/batch_wizard_dlg.h"
 #include "ui/dialogs/comment_dlg.h"
 #include "ui/dialogs/compress_dlg.h"
 #include "ui/dialogs/confirm_reg_zip_dlg.h"
@@ -47,6 +49,8 @@ const std::vector<TWindowMaker>& AllWindows() {
         Maker<TqvTipForm>("TipsDLG"),
         Maker<TSplashForm>("SplashForm"),
         Maker<TAddToArchiveDlg>("AddToArchiveDlg"),
+        Maker<TfrmBatchWizardDLG>("frmBatchWizardDLG"),
+        Maker<TformAddFolderByDepthDlg>("formAddFolderByDepthDlg"),
     };
     return windows;
 }

@@ -52,6 +52,17 @@ std::optional<std::string> Password(QWidget* owner) {
 
 }  // namespace
 
+std::vector<std::string> ChooseFiles(QWidget* owner, const std::string& filter,
+                                     const std::string& folder) {
+    std::unique_ptr<QFileDialog> dialog(
+        FileDialog(owner, QString::fromStdString(filter), QFileDialog::ExistingFiles));
+    if (!folder.empty()) dialog->setDirectory(QString::fromStdString(folder));
+    std::vector<std::string> files;
+    if (dialog->exec() != QDialog::Accepted) return files;
+    for (const QString& file : dialog->selectedFiles()) files.push_back(file.toStdString());
+    return files;
+}
+
 TCompressPages::TChoosers DefaultCompressChoosers() {
     TCompressPages::TChoosers choosers;
     choosers.Folder = [](QWidget* owner, const std::string& initial) {

@@ -8,4 +8,8 @@ namespace brx {
 // dialogs that list hidden files and names without a dot, and the password window.
 TCompressPages::TChoosers DefaultCompressChoosers();
 
+// Existing files matching the name filter, starting in the folder; empty when cancelled.
+std::vector<std::string> ChooseFiles(QWidget* owner, const std::string& filter,
+                                     const std::string& folder);
+
 }  // namespace brx

@@ -81,10 +81,10 @@ void AddToComboHistory(QComboBox& combo, const std::string& text, int limit) {
     combo.setEditText(QString::fromStdString(text));
 }
 
-TCompressPages::TCompressPages(QWidget* parent) : QTabWidget(parent) {
+TCompressPages::TCompressPages(QWidget* parent, bool withTargetGroup) : QTabWidget(parent) {
     setObjectName("PageControl3");
     choosers_ = DefaultCompressChoosers();
-    addTab(MakeGeneralPage(), "General");
+    addTab(MakeGeneralPage(withTargetGroup), "General");
     addTab(MakePasswordPage(), "Password");
     addTab(MakeFilesPage(), "Files");
     addTab(MakeCommentPage(), "Comment");
@@ -97,14 +97,14 @@ TCompressPages::~TCompressPages() {
     std::fill(userPassword_.begin(), userPassword_.end(), '\0');
 }
 
-QWidget* TCompressPages::MakeGeneralPage() {
+QWidget* TCompressPages::MakeGeneralPage(bool withTargetGroup) {
     auto* page = Named<QWidget>("TabGeneral");
     auto* layout = new QVBoxLayout(page);
     layout->addWidget(ListCombo("ComboZipProcessMod", {"Add all files to one archive file",
                                                        "Pack each file to a separate archive",
                                                        "Pack each folder to a separate archive"}));
     layout->addWidget(MakeArchiveGroup());
-    layout->addWidget(MakeTargetGroup());
+    if (withTargetGroup) layout->addWidget(MakeTargetGroup());
     auto* grid = new QGridLayout;
     grid->addWidget(Named<QLabel>("Label1", "Action:"), 0, 0);
     grid->addWidget(
@@ -244,18 +244,20 @@ void TCompressPages::ConnectHandlers() {
     connect(Get<QComboBox>("ComboZipProcessMod"), &QComboBox::currentIndexChanged, this,
             [this] { ComboZipProcessModChange(); });
     click("ButtonAddToArchive", &TCompressPages::ButtonAddToArchiveClick);
-    click("RDsavetosameDir", &TCompressPages::RDapponitedPathClick);
-    click("RDapponitedPath", &TCompressPages::RDapponitedPathClick);
-    click("btnBrowse", &TCompressPages::btnBrowseClick);
+    if (Get<QWidget>("GroupTargetPath")) {
+        click("RDsavetosameDir", &TCompressPages::RDapponitedPathClick);
+        click("RDapponitedPath", &TCompressPages::RDapponitedPathClick);
+        click("btnBrowse", &TCompressPages::btnBrowseClick);
+    }
     for (const char* radio : {"rdbNoPWD", "rdbRandomPWD", "rdbUserPWD"})
         click(radio, &TCompressPages::UpdateStatus);
     click("BtnUserPWD", &TCompressPages::BtnUserPWDClick);
     click("btnAddIncludeFile", &TCompressPages::btnAddIncludeFileClick);
     click("btnIncRemoveSel", &TCompressPages::btnIncRemoveSelClick);
     click("ButtonLoadComment", &TCompressPages::ButtonLoadCommentClick);
-    for (const char* combo : {"ComboExtractPath", "ComboAddToArchive"})
-        connect(Get<QComboBox>(combo), &QComboBox::editTextChanged, this,
-                [this] { UpdateStatus(); });
+    for (const char* name : {"ComboExtractPath", "ComboAddToArchive"})
+        if (auto* combo = Get<QComboBox>(name))
+            connect(combo, &QComboBox::editTextChanged, this, [this] { UpdateStatus(); });
 }
 
 void TCompressPages::SetDefaultTarget(const std::string& archive) {
@@ -273,7 +275,7 @@ void TCompressPages::SetProcessIndex(int index) {
 void TCompressPages::ComboZipProcessModChange() {
     const TCompressDlgState state = State();
     Get<QWidget>("GroupAddToArchive")->setVisible(ArchiveGroupVisible(state));
-    Get<QWidget>("GroupTargetPath")->setVisible(TargetGroupVisible(state));
+    if (auto* group = Get<QWidget>("GroupTargetPath")) group->setVisible(TargetGroupVisible(state));
     Get<QWidget>("ComboFilePath")->setEnabled(FilePathEnabled(state));
     Get<QWidget>("Label3")->setEnabled(FilePathEnabled(state));
     auto* archive = Get<QComboBox>("ComboAddToArchive");
@@ -286,7 +288,7 @@ void TCompressPages::UpdateStatus() {
     const TCompressDlgState state = State();
     const bool targets = TargetControlsEnabled(state);
     for (const char* name : {"btnBrowse", "ComboExtractPath", "chkKeepOriFolderStructure"})
-        Get<QWidget>(name)->setEnabled(targets);
+        if (auto* widget = Get<QWidget>(name)) widget->setEnabled(targets);
     Get<QWidget>("BtnUserPWD")->setEnabled(UserPasswordButtonEnabled(state));
     if (statusChanged_) statusChanged_();
 }
@@ -369,13 +371,14 @@ void TCompressPages::LoadMemory(const std::string& commentFile) {
         item->setFlags(item->flags() | Qt::ItemIsUserCheckable);
         item->setCheckState(memory.AutoLoadAttachedFiles ? Qt::Checked : Qt::Unchecked);
     }
-    auto* folders = Get<QComboBox>("ComboExtractPath");
-    const QSignalBlocker quiet(folders);
-    folders->clear();
-    for (const std::string& folder : memory.TargetFolders)
-        folders->addItem(QString::fromStdString(folder));
-    folders->setCurrentIndex(-1);
-    folders->setEditText(QString());
+    if (auto* folders = Get<QComboBox>("ComboExtractPath")) {
+        const QSignalBlocker quiet(folders);
+        folders->clear();
+        for (const std::string& folder : memory.TargetFolders)
+            folders->addItem(QString::fromStdString(folder));
+        folders->setCurrentIndex(-1);
+        folders->setEditText(QString());
+    }
     UpdateStatus();
 }
 
@@ -386,10 +389,11 @@ TCompressDlgState TCompressPages::State() const {
     state.ArchiveText = ComboText(archive);
     state.ArchiveItemCount = archive->count();
     state.BaseFolder = baseFolder_;
-    state.AppointedPath = Get<QRadioButton>("RDapponitedPath")->isChecked();
-    auto* folders = Get<QComboBox>("ComboExtractPath");
-    state.PathText = ComboText(folders);
-    state.PathItemCount = folders->count();
+    if (auto* folders = Get<QComboBox>("ComboExtractPath")) {
+        state.AppointedPath = Get<QRadioButton>("RDapponitedPath")->isChecked();
+        state.PathText = ComboText(folders);
+        state.PathItemCount = folders->count();
+    }
     state.ActionIndex = Get<QComboBox>("ComboBoxAction")->currentIndex();
     state.CompressionIndex = Get<QComboBox>("ComboBoxCompression")->currentIndex();
     state.FilePathIndex = Get<QComboBox>("ComboFilePath")->currentIndex();
@@ -426,7 +430,8 @@ TAddDlgMemory TCompressPages::Memory() const {
         for (int i = 0; i < list->count(); ++i)
             if (list->item(i)->checkState() == state)
                 memory.AttachedFiles.push_back(list->item(i)->text().toStdString());
-    memory.TargetFolders = ComboItems(Get<QComboBox>("ComboExtractPath"));
+    if (auto* folders = Get<QComboBox>("ComboExtractPath"))
+        memory.TargetFolders = ComboItems(folders);
     memory.Comment = Get<QPlainTextEdit>("Memo1")->toPlainText().toStdString();
     return memory;
 }
@@ -439,9 +444,11 @@ void TCompressPages::Apply(TCompressSettings& settings, const std::string& comme
 void TCompressPages::ShowState(const TCompressDlgState& state) {
     Get<QComboBox>("ComboZipProcessMod")->setCurrentIndex(std::clamp(state.ProcessIndex, 0, 2));
     Get<QComboBox>("ComboAddToArchive")->setEditText(QString::fromStdString(state.ArchiveText));
-    Get<QRadioButton>(state.AppointedPath ? "RDapponitedPath" : "RDsavetosameDir")
-        ->setChecked(true);
-    Get<QComboBox>("ComboExtractPath")->setEditText(QString::fromStdString(state.PathText));
+    if (auto* folders = Get<QComboBox>("ComboExtractPath")) {
+        Get<QRadioButton>(state.AppointedPath ? "RDapponitedPath" : "RDsavetosameDir")
+            ->setChecked(true);
+        folders->setEditText(QString::fromStdString(state.PathText));
+    }
     Get<QComboBox>("ComboBoxAction")->setCurrentIndex(state.ActionIndex);
     Get<QComboBox>("ComboBoxCompression")->setCurrentIndex(state.CompressionIndex);
     Get<QComboBox>("ComboFilePath")->setCurrentIndex(state.FilePathIndex);

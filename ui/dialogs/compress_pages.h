@@ -32,7 +32,9 @@ class TCompressPages : public QTabWidget {
         std::function<std::optional<std::string>(QWidget*)> Password;
     };
 
-    explicit TCompressPages(QWidget* parent = nullptr);
+    // Without the target group the owner asks for the target folder on a page of its own (the
+    // batch wizard); the pages then leave the target fields of their state empty.
+    explicit TCompressPages(QWidget* parent = nullptr, bool withTargetGroup = true);
     ~TCompressPages() override;
 
     TChoosers& Choosers() { return choosers_; }
@@ -54,7 +56,7 @@ class TCompressPages : public QTabWidget {
     void Apply(TCompressSettings& settings, const std::string& commentFile) const;
 
   private:
-    QWidget* MakeGeneralPage();
+    QWidget* MakeGeneralPage(bool withTargetGroup);
     QWidget* MakeArchiveGroup();
     QWidget* MakeTargetGroup();
     QWidget* MakePasswordPage();

@@ -126,8 +126,21 @@ std::optional<TSlot> Resolve(QWidget& window, std::string_view rawPath) {
     return slot;
 }
 
-void CollectWidget(QWidget* widget, bool isWindow, std::vector<std::string>& paths) {
-    const std::string name = widget->objectName().toStdString();
+// The name that reaches the widget: its own, or, when an earlier widget of the window has that
+// name too (a window reusing a group of pages), the dotted walk from a named ancestor.
+std::string AddressOf(QWidget& window, QWidget* widget) {
+    const QString name = widget->objectName();
+    if (FindNamed(&window, name) == widget) return name.toStdString();
+    for (QWidget* up = widget->parentWidget(); up && up != &window; up = up->parentWidget()) {
+        const QString upName = up->objectName();
+        if (!upName.isEmpty() && FindNamed(&window, upName) == up && FindNamed(up, name) == widget)
+            return (upName + '.' + name).toStdString();
+    }
+    return name.toStdString();
+}
+
+void CollectWidget(QWidget* widget, const std::string& name, bool isWindow,
+                   std::vector<std::string>& paths) {
     if (const auto caption = ReadSlot({TSlot::Caption, widget, isWindow});
         caption && !caption->isEmpty())
         paths.push_back(name + ".Caption");
@@ -147,12 +160,13 @@ QString PlainToolTip(const QString& text) {
 
 std::vector<std::string> CollectPropertyPaths(QWidget& window) {
     std::vector<std::string> paths;
-    if (!window.property(kTextsFromCode).toBool()) CollectWidget(&window, true, paths);
+    if (!window.property(kTextsFromCode).toBool())
+        CollectWidget(&window, window.objectName().toStdString(), true, paths);
     for (QWidget* child : window.findChildren<QWidget*>()) {
         const QString name = child->objectName();
         if (name.isEmpty() || name.startsWith("qt_") || child->property(kTextsFromCode).toBool())
             continue;
-        CollectWidget(child, false, paths);
+        CollectWidget(child, AddressOf(window, child), false, paths);
     }
     return paths;
 }

@@ -4,7 +4,6 @@
 #include <filesystem>
 #include <memory>
 
-#include "app/jobs/job_error_log.h"
 #include "app/lang/lang.h"
 #include "app/settings/job_settings.h"
 #include "ui/browser/browser_dialogs.h"
@@ -12,13 +11,11 @@
 #include "ui/dialogs/about_dlg.h"
 #include "ui/dialogs/add_to_archive_dlg.h"
 #include "ui/dialogs/batch_extract_to_dlg.h"
-#include "ui/dialogs/compress_dlg.h"
 #include "ui/dialogs/decompress_dlg.h"
 #include "ui/dialogs/single_extract_to_dlg.h"
 #include "ui/dialogs/splash.h"
-#include "ui/jobs/desktop_shell.h"
-#include "ui/jobs/window_progress.h"
-#include "ui/jobs/window_prompter.h"
+#include "ui/jobs/batch_wizard_run.h"
+#include "ui/jobs/window_job.h"
 
 namespace brx {
 namespace {
@@ -40,23 +37,12 @@ std::string AbsolutePath(const std::string& path) {
 }  // namespace
 
 int RunCompressionInWindows(const TStartPlan& plan) {
-    TCompressDlg progress;
-    TCancelToken cancel;
-    TWindowProgressSink sink(progress, cancel);
-    TWindowPrompter prompter(&progress);
-    TDesktopShell shell;
-    TFileErrorLog errorLog;
-    TEventPump pump;
-    TJobServices services;
-    services.Progress = &sink;
-    services.Prompter = &prompter;
-    services.Shell = &shell;
-    services.ErrorLog = &errorLog;
-    services.Cancel = &cancel;
-    auto askFirst = [&progress](const TCompressAskRequest& request) {
-        return AskCompressOptions(request.Mode, request.DefaultName, &progress);
+    TWindowJob job(nullptr, TProgressWindowKind::Compression);
+    QWidget* owner = job.progress.get();
+    auto askFirst = [owner](const TCompressAskRequest& request) {
+        return AskCompressOptions(request.Mode, request.DefaultName, owner);
     };
-    return RunCommandLineCompression(plan, services, askFirst, {});
+    return RunCommandLineCompression(plan, job.services, askFirst, {});
 }
 
 bool AskExtractFirst(const TExtractAskRequest& request) {
@@ -71,20 +57,8 @@ bool AskExtractFirst(const TExtractAskRequest& request) {
 }
 
 int RunExtractionInWindows(const TStartPlan& plan) {
-    TDecompressDLG progress;
-    TCancelToken cancel;
-    TWindowProgressSink sink(progress, cancel);
-    TWindowPrompter prompter(&progress);
-    TDesktopShell shell;
-    TFileErrorLog errorLog;
-    TEventPump pump;
-    TJobServices services;
-    services.Progress = &sink;
-    services.Prompter = &prompter;
-    services.Shell = &shell;
-    services.ErrorLog = &errorLog;
-    services.Cancel = &cancel;
-    return RunCommandLineExtraction(plan, services, AskExtractFirst, {});
+    TWindowJob job(nullptr);
+    return RunCommandLineExtraction(plan, job.services, AskExtractFirst, {});
 }
 
 int RunInteractive(std::span<const std::string> args) {
@@ -112,6 +86,11 @@ int RunStartInWindows(const TStartPlan& plan, std::span<const std::string> args)
             return RunExtractionInWindows(plan);
         case TStartKind::Compression:
             return RunCompressionInWindows(plan);
+        case TStartKind::Wizard:
+            RunBatchWizard(plan.Line.Wizard == TWizardSwitch::Extraction ? TWizardMode::Extraction
+                                                                         : TWizardMode::Compression,
+                           nullptr);
+            return kExitDone;
         case TStartKind::Interactive:
             return RunInteractive(args);
         default:

@@ -112,6 +112,30 @@ INSTANTIATE_TEST_SUITE_P(
         TParseCase{{"--help"}, true, 0, 0, 0, K::Help, {}},
         TParseCase{{"--extract-here", "--version"}, true, 14, 0, 0, K::Version, {}}));
 
+TEST(WizardSwitch, OpensTheWizardInItsModeWithoutItems) {
+    struct Case {
+        std::vector<std::string> Args;
+        TWizardSwitch Wizard;
+        TStartKind Start;
+    };
+    const Case cases[] = {
+        {{"--wizard"}, TWizardSwitch::Compression, K::Wizard},
+        {{"--wizard-extract"}, TWizardSwitch::Extraction, K::Wizard},
+        {{"--wizard", "--wizard-extract"}, TWizardSwitch::Extraction, K::Wizard},
+        {{"--extract-here", "--wizard", "--", "a.zip"}, TWizardSwitch::Compression, K::Wizard},
+        {{"--wizard", "--help"}, TWizardSwitch::Compression, K::Help},
+        {{"--wizards"}, TWizardSwitch::None, K::Interactive},
+        {{"-wizard"}, TWizardSwitch::None, K::Interactive},
+    };
+    for (const Case& c : cases) {
+        std::vector<std::string> args = {"brindlex"};
+        args.insert(args.end(), c.Args.begin(), c.Args.end());
+        const TStartPlan plan = PlanStart(args);
+        EXPECT_EQ(plan.Line.Wizard, c.Wizard) << c.Args.front();
+        EXPECT_EQ(plan.Kind, c.Start) << c.Args.front();
+    }
+}
+
 TEST(StartedWithArchive, ByExtensionLetterCaseIgnored) {
     EXPECT_TRUE(StartedWithArchive(std::vector<std::string>{"brindlex", "/x/A.ZIP"}));
     EXPECT_FALSE(StartedWithArchive(std::vector<std::string>{"brindlex", "notes.txt"}));
