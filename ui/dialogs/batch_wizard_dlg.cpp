@@ -489,6 +489,9 @@ void TfrmBatchWizardDLG::GoToPage(int page) {
     if (page == wpZipOptions) UpdateZipOptionsNext();
     if (page == wpExtractOptions) UpdateExtractOptionsNext();
     if (page == wpTargetPath) UpdateTargetStatus();
+    if (page == wpAddFiles)  // the page's first step: adding sources
+        (addFileButton_->isHidden() ? findChild<QWidget*>("ButtonAddFolder") : addFileButton_)
+            ->setFocus();
     if (status.Focus == TPageFocus::BrowseStartFolder)
         findChild<QWidget*>("BtnSelTargetPath")->setFocus();
     else if (status.Focus == TPageFocus::ArchiveCombo)
