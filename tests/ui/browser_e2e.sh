@@ -40,23 +40,7 @@ echo two >w2.log
 cat >drive.sh <<'SCRIPT'
 set -euo pipefail
 brindlex=$1 here=$2 shots=${BRX_E2E_SHOTS:-}
-fail() { echo "FAIL: $*" >&2; exit 1; }
-# The window whose title starts with $1, focused.
-window() {
-    local win
-    win=$(timeout 30 xdotool search --sync --name "^$1" | head -1) || fail "no window $1"
-    xdotool windowfocus --sync "$win" 2>/dev/null || true
-    sleep 0.4
-    echo "$win"
-}
-keys() { xdotool key --delay 80 "$@"; sleep 0.5; }
-gone() { for _ in $(seq 100); do kill -0 "$1" 2>/dev/null || return 0; sleep 0.1; done; return 1; }
-shot() {
-    [ -n "$shots" ] || return 0
-    mkdir -p "$shots"
-    eval "$(xdotool getwindowgeometry --shell "$1")"
-    python3 "$here/../../scripts/xwd_to_png.py" fb/Xvfb_screen0 "$shots/$2.png" "$X" "$Y" "$WIDTH" "$HEIGHT"
-}
+source "$here/e2e_drive.sh"
 # Closes the tip-of-the-day window that a start without an archive shows (waits for it).
 no_tips() {
     local tip

@@ -45,26 +45,7 @@ PY
 cat >drive.sh <<'SCRIPT'
 set -euo pipefail
 brindlex=$1 here=$2 shots=${BRX_E2E_SHOTS:-}
-fail() { echo "FAIL: $*" >&2; exit 1; }
-window() {
-    local win
-    win=$(timeout 30 xdotool search --sync --name "^$1" | head -1) || {
-        [ -z "$shots" ] || python3 "$here/../../scripts/xwd_to_png.py" fb/Xvfb_screen0 "$shots/failed.png" 0 0 1024 768
-        fail "no window $1"
-    }
-    xdotool windowfocus --sync "$win" 2>/dev/null || true
-    sleep 0.4
-    echo "$win"
-}
-count() { xdotool search --name "^$1" 2>/dev/null | wc -l; }
-keys() { xdotool key --delay 80 "$@"; sleep 0.5; }
-gone() { for _ in $(seq 100); do kill -0 "$1" 2>/dev/null || return 0; sleep 0.1; done; return 1; }
-shot() {
-    [ -n "$shots" ] || return 0
-    mkdir -p "$shots"
-    eval "$(xdotool getwindowgeometry --shell "$1")"
-    python3 "$here/../../scripts/xwd_to_png.py" fb/Xvfb_screen0 "$shots/$2.png" "$X" "$Y" "$WIDTH" "$HEIGHT"
-}
+source "$here/e2e_drive.sh"
 # The viewer's File > Exit (its text control keeps Esc).
 close_viewer() {
     keys alt+f
