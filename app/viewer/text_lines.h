@@ -80,13 +80,14 @@ class TLines {
     void Changed();
     void Raise(int64_t length);
     std::string_view Keep(std::string line);
-    void AddLoaded(std::string_view line, int64_t length);
+    // Fills the lines of part, which starts at line first with offset; its longest line.
+    int64_t FillLoaded(std::string_view part, bool anyCr, size_t first, int64_t offset);
 
     std::shared_ptr<const void> loaded_;  // holds the loaded text
     std::deque<std::string> edits_;       // lines changed since; a deque keeps their addresses
     // A loaded file has millions of lines: their arrays live in large blocks.
-    std::vector<std::string_view, TLargeBlockAllocator<std::string_view>> text_;
-    std::vector<TLineObj, TLargeBlockAllocator<TLineObj>> objects_;
+    std::vector<std::string_view, TUnfilledLargeBlockAllocator<std::string_view>> text_;
+    std::vector<TLineObj, TUnfilledLargeBlockAllocator<TLineObj>> objects_;
     int64_t longest_ = kClearedLongestLine;
     int updating_ = 0;
     bool changedDuringUpdate_ = false;
