@@ -5,6 +5,7 @@
 #include <cstring>
 #include <future>
 
+#include "app/viewer/byte_scan.h"
 #include "engine/common/errors.h"
 
 namespace brx {
@@ -12,24 +13,6 @@ namespace {
 
 bool IsContinuation(char c) {
     return (static_cast<unsigned char>(c) & 0xC0) == 0x80;
-}
-
-// The high bit of each continuation byte (10xxxxxx) of word.
-uint64_t ContinuationMarks(uint64_t word) {
-    return word & ~(word << 1) & 0x8080808080808080ull;
-}
-
-// The high bit of each byte of word that equals c.
-uint64_t BytesEqual(uint64_t word, char c) {
-    constexpr uint64_t kLow7 = 0x7F7F7F7F7F7F7F7Full;
-    uint64_t zeroIfEqual = word ^ (0x0101010101010101ull * static_cast<unsigned char>(c));
-    return ~(((zeroIfEqual & kLow7) + kLow7) | zeroIfEqual | kLow7);
-}
-
-// How many bytes carry a mark (their high bit): summed in the top byte by one multiplication,
-// faster than a bit count where the processor has no instruction for it.
-int MarkCount(uint64_t marks) {
-    return int(((marks >> 7) * 0x0101010101010101ull) >> 56);
 }
 
 // Runs work(0) .. work(count - 1), each but the first on a thread of its own.
@@ -44,15 +27,7 @@ void RunOnCores(size_t count, Work work) {
 }  // namespace
 
 int64_t CharCount(std::string_view text) {
-    int64_t continuations = 0;
-    size_t i = 0;
-    for (; i + 8 <= text.size(); i += 8) {
-        uint64_t word;
-        std::memcpy(&word, text.data() + i, 8);
-        continuations += MarkCount(ContinuationMarks(word));
-    }
-    for (; i < text.size(); ++i) continuations += IsContinuation(text[i]) ? 1 : 0;
-    return int64_t(text.size()) - continuations;
+    return int64_t(text.size()) - CountBytes(text).Continuations;
 }
 
 size_t ByteOfColumn(std::string_view text, int64_t column) {
@@ -148,7 +123,7 @@ namespace {
 
 // Calls visit(line, characters) for each line of text, split at CR LF, LF or CR (at LF only
 // without anyCr); a final break adds no empty line. One pass finds the breaks and counts the
-// continuation bytes, eight bytes at a time: a loaded file has millions of short lines.
+// continuation bytes.
 template <class Visit>
 void ForEachLine(std::string_view text, bool anyCr, Visit visit) {
     const char* data = text.data();
@@ -162,18 +137,15 @@ void ForEachLine(std::string_view text, bool anyCr, Visit visit) {
         atStart = before;  // a break holds no continuation byte
     };
     size_t i = 0;
-    for (; i + 8 <= text.size(); i += 8) {
-        uint64_t word;
-        std::memcpy(&word, data + i, 8);
-        uint64_t breaks = BytesEqual(word, '\n') | (anyCr ? BytesEqual(word, '\r') : 0);
-        uint64_t marks = ContinuationMarks(word);
-        for (; breaks != 0; breaks &= breaks - 1) {
+    for (; i + 16 <= text.size(); i += 16) {
+        TByteMasks masks = ScanSixteen(data + i, anyCr);
+        for (uint32_t breaks = masks.Breaks; breaks != 0; breaks &= breaks - 1) {
             int bit = std::countr_zero(breaks);
-            size_t end = i + size_t(bit / 8);
+            size_t end = i + size_t(bit);
             if (end < start) continue;  // the LF of a CR LF
-            lineEnds(end, continuations + MarkCount(marks & ((uint64_t(1) << bit) - 1)));
+            lineEnds(end, continuations + BitCount16(masks.Continuations & ((1u << bit) - 1)));
         }
-        continuations += MarkCount(marks);
+        continuations += BitCount16(masks.Continuations);
     }
     for (; i < text.size(); ++i) {
         bool isBreak = data[i] == '\n' || (anyCr && data[i] == '\r');
@@ -192,28 +164,15 @@ struct TTextPart {
     int64_t OffsetSpan = 0;  // what its lines add to the offset of the next part's first line
 };
 
-// Lines and characters in one pass; a part with a CR is counted line by line (rare: most text
-// with CRs has them before LFs).
+// Lines and characters in one pass; a part with a CR is counted line by line, as a CR LF ends
+// one line and a CR alone another.
 TTextPart CountPart(std::string_view text) {
-    int64_t lineFeeds = 0, carriageReturns = 0, continuations = 0;
-    size_t i = 0;
-    for (; i + 8 <= text.size(); i += 8) {
-        uint64_t word;
-        std::memcpy(&word, text.data() + i, 8);
-        lineFeeds += MarkCount(BytesEqual(word, '\n'));
-        carriageReturns += MarkCount(BytesEqual(word, '\r'));
-        continuations += MarkCount(ContinuationMarks(word));
-    }
-    for (; i < text.size(); ++i) {
-        lineFeeds += text[i] == '\n' ? 1 : 0;
-        carriageReturns += text[i] == '\r' ? 1 : 0;
-        continuations += IsContinuation(text[i]) ? 1 : 0;
-    }
-    TTextPart part{.Text = text, .AnyCr = carriageReturns > 0};
+    TByteCounts counts = CountBytes(text);
+    TTextPart part{.Text = text, .AnyCr = counts.CarriageReturns > 0};
     if (!part.AnyCr) {
-        part.Lines = size_t(lineFeeds) + (!text.empty() && text.back() != '\n' ? 1 : 0);
-        part.OffsetSpan =
-            int64_t(text.size()) - continuations - lineFeeds + 2 * int64_t(part.Lines);
+        part.Lines = size_t(counts.LineFeeds) + (!text.empty() && text.back() != '\n' ? 1 : 0);
+        part.OffsetSpan = int64_t(text.size()) - counts.Continuations - counts.LineFeeds +
+                          2 * int64_t(part.Lines);
         return part;
     }
     ForEachLine(text, true, [&part](std::string_view, int64_t length) {
