@@ -227,7 +227,7 @@ int64_t TLines::FillLoaded(std::string_view part, bool anyCr, size_t first, int6
     ForEachLine(part, anyCr, [&](std::string_view line, int64_t length) {
         text_[i] = line;
         objects_[i] = TLineObj{
-            .Length = length, .Offset = offset, .Modified = true, .Color = NewLineColor, .Tag = 0};
+            .Offset = offset, .Color = NewLineColor, .Tag = 0, .Length = length, .Modified = true};
         offset += length + 2;
         longest = std::max(longest, length);
         ++i;

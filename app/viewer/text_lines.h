@@ -20,13 +20,16 @@
 
 namespace brx {
 
+// Packed into 24 bytes: a loaded file has millions of lines, and every byte of their records is
+// fresh memory the system has to clear first.
 struct TLineObj {
-    int64_t Length = 0;     // characters (code points)
-    int64_t Offset = 0;     // of the line's first character; line i+1 at Offset + Length + 2
-    bool Modified = false;  // inserted or replaced since the lines were last assigned
-    uint32_t Color = 0;     // background, 0xRRGGBB
-    int Tag = 0;            // handed to the margin painter
+    int64_t Offset = 0;         // of the line's first character; line i+1 at Offset + Length + 2
+    uint32_t Color = 0;         // background, 0xRRGGBB
+    int Tag = 0;                // handed to the margin painter
+    int64_t Length : 40 = 0;    // characters (code points)
+    bool Modified : 1 = false;  // inserted or replaced since the lines were last assigned
 };
+static_assert(sizeof(TLineObj) == 24);
 
 class TLines {
   public:
