@@ -128,7 +128,7 @@ template <class Visit>
 void ForEachLine(std::string_view text, bool anyCr, Visit visit) {
     const char* data = text.data();
     size_t start = 0;
-    int64_t continuations = 0;  // before the word or byte looked at
+    int64_t continuations = 0;  // before the bytes looked at
     int64_t atStart = 0;        // before start
     auto lineEnds = [&](size_t end, int64_t before) {
         visit(text.substr(start, end - start), int64_t(end - start) - (before - atStart));
@@ -156,6 +156,8 @@ void ForEachLine(std::string_view text, bool anyCr, Visit visit) {
         visit(text.substr(start), int64_t(text.size() - start) - (continuations - atStart));
 }
 
+}  // namespace
+
 // A stretch of the text that starts at a line and, but for the last, ends after a break.
 struct TTextPart {
     std::string_view Text;
@@ -163,6 +165,8 @@ struct TTextPart {
     size_t Lines = 0;
     int64_t OffsetSpan = 0;  // what its lines add to the offset of the next part's first line
 };
+
+namespace {
 
 // Lines and characters in one pass; a part with a CR is counted line by line, as a CR LF ends
 // one line and a CR alone another.
@@ -213,25 +217,29 @@ void TLines::SetText(std::string_view all, std::shared_ptr<const void> owner) {
     objects_.resize(lines);
     std::vector<int64_t> longest(parts.size());
     RunOnCores(parts.size(), [&](size_t k) {
-        longest[k] = FillLoaded(parts[k].Text, parts[k].AnyCr, starts[k].first, starts[k].second);
+        longest[k] = FillLoaded(parts[k], starts[k].first, starts[k].second);
     });
     for (int64_t length : longest) Raise(length);
     if (lines > 0) changedDuringUpdate_ = true;
     EndUpdate();
 }
 
-// Loaded lines count as modified, as inserted lines do.
-int64_t TLines::FillLoaded(std::string_view part, bool anyCr, size_t first, int64_t offset) {
+// Loaded lines count as modified, as inserted lines do. A mapped file written to meanwhile
+// may now hold other lines than were counted: the counted ones are filled, no more.
+int64_t TLines::FillLoaded(const TTextPart& part, size_t first, int64_t offset) {
     int64_t longest = 0;
-    size_t i = first;
-    ForEachLine(part, anyCr, [&](std::string_view line, int64_t length) {
+    size_t i = first, end = first + part.Lines;
+    auto fill = [&](std::string_view line, int64_t length) {
+        if (i == end) return;
         text_[i] = line;
         objects_[i] = TLineObj{
             .Offset = offset, .Color = NewLineColor, .Tag = 0, .Length = length, .Modified = true};
         offset += length + 2;
         longest = std::max(longest, length);
         ++i;
-    });
+    };
+    ForEachLine(part.Text, part.AnyCr, fill);
+    while (i < end) fill({}, 0);
     return longest;
 }
 

@@ -20,6 +20,8 @@
 
 namespace brx {
 
+struct TTextPart;
+
 // Packed into 24 bytes: a loaded file has millions of lines, and every byte of their records is
 // fresh memory the system has to clear first.
 struct TLineObj {
@@ -83,8 +85,9 @@ class TLines {
     void Changed();
     void Raise(int64_t length);
     std::string_view Keep(std::string line);
-    // Fills the lines of part, which starts at line first with offset; its longest line.
-    int64_t FillLoaded(std::string_view part, bool anyCr, size_t first, int64_t offset);
+    // Fills lines first to first + count - 1 from part, whose first line has offset; its longest
+    // line.
+    int64_t FillLoaded(const TTextPart& part, size_t first, int64_t offset);
 
     std::shared_ptr<const void> loaded_;  // holds the loaded text
     std::deque<std::string> edits_;       // lines changed since; a deque keeps their addresses
