@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <bit>
-#include <cstring>
 #include <future>
 
 #include "app/viewer/byte_scan.h"
