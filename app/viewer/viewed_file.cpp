@@ -5,7 +5,6 @@
 #include <fstream>
 #include <future>
 
-#include "platform/mapped_file.h"
 #include "platform/page_memory.h"
 
 namespace brx {
@@ -60,8 +59,11 @@ std::optional<size_t> ReadWhole(const std::string& path, char* out, size_t size)
     return first < half ? first : half + rest;
 }
 
-// A copy that can be changed: binary content is made printable in place.
-std::optional<TViewedFile> ReadCopy(const std::string& path) {
+}  // namespace
+
+// A copy, never a mapping of the file: another program shortening the file while it is shown
+// must not bring the viewer down. Binary content is made printable in place.
+std::optional<TViewedFile> ReadViewedFile(const std::string& path) {
     std::error_code ec;
     if (!std::filesystem::is_regular_file(path, ec)) return std::nullopt;
     size_t size = size_t(std::filesystem::file_size(path, ec));
@@ -84,16 +86,6 @@ std::optional<TViewedFile> ReadCopy(const std::string& path) {
     file.Text = {data.get(), size};
     file.Owner = std::move(data);
     return file;
-}
-
-}  // namespace
-
-// Text is shown straight from the mapped file; binary content and files that cannot be mapped
-// are read into a copy.
-std::optional<TViewedFile> ReadViewedFile(const std::string& path) {
-    std::optional<TMappedFile> mapped = MapFile(path);
-    if (!mapped || LooksBinary(mapped->Content)) return ReadCopy(path);
-    return TViewedFile{.Binary = false, .Text = mapped->Content, .Owner = std::move(mapped->Owner)};
 }
 
 }  // namespace brx

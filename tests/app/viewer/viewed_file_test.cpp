@@ -47,8 +47,8 @@ TEST(ViewedFile, ReadsTextAsItIsAndMissingFilesAsNothing) {
     EXPECT_FALSE(ReadViewedFile(dir.path()));  // a folder is no file to view
 }
 
-// A large file is mapped as text or read in parts as binary; the parts must join without a gap
-// or an overlap.
+// A large file is read in parts, as text and as binary; the parts must join without a gap or an
+// overlap.
 TEST(ViewedFile, ReadsALargeFileWholeAndInOrder) {
     test::TestDir dir;
     std::string content;
