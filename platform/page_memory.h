@@ -6,6 +6,7 @@
 
 #include <cstddef>
 #include <new>
+#include <utility>
 
 namespace brx {
 
@@ -32,6 +33,22 @@ struct TLargeBlockAllocator {
     template <class U>
     bool operator==(const TLargeBlockAllocator<U>&) const noexcept {
         return true;
+    }
+};
+
+// The same, but a vector's resize leaves its new elements as the block holds them, for arrays
+// that are filled right after, in parts on several threads (a large block comes zeroed, and the
+// pages are filled by the threads that write them).
+template <class T>
+struct TUnfilledLargeBlockAllocator : TLargeBlockAllocator<T> {
+    TUnfilledLargeBlockAllocator() = default;
+    template <class U>
+    TUnfilledLargeBlockAllocator(const TUnfilledLargeBlockAllocator<U>&) noexcept {}
+    template <class U>
+    void construct(U*) noexcept {}
+    template <class U, class... Args>
+    void construct(U* at, Args&&... args) {
+        ::new (static_cast<void*>(at)) U(std::forward<Args>(args)...);
     }
 };
 

@@ -1,8 +1,10 @@
 #include "app/viewer/text_lines.h"
 
 #include <algorithm>
-#include <cstring>
+#include <bit>
+#include <future>
 
+#include "app/viewer/byte_scan.h"
 #include "engine/common/errors.h"
 
 namespace brx {
@@ -12,26 +14,19 @@ bool IsContinuation(char c) {
     return (static_cast<unsigned char>(c) & 0xC0) == 0x80;
 }
 
-// Continuation bytes (10xxxxxx) among eight bytes at once: a loaded file counts every line.
-int ContinuationsInWord(uint64_t word) {
-    constexpr uint64_t kHighBits = 0x8080808080808080ull;
-    constexpr uint64_t kOnes = 0x0101010101010101ull;
-    uint64_t marks = (word & ~(word << 1) & kHighBits) >> 7;  // 1 in each continuation byte
-    return int((marks * kOnes) >> 56);                        // their sum in the top byte
+// Runs work(0) .. work(count - 1), each but the first on a thread of its own.
+template <class Work>
+void RunOnCores(size_t count, Work work) {
+    std::vector<std::future<void>> others;
+    for (size_t k = 1; k < count; ++k) others.push_back(std::async(std::launch::async, work, k));
+    if (count > 0) work(0);
+    for (std::future<void>& other : others) other.get();
 }
 
 }  // namespace
 
 int64_t CharCount(std::string_view text) {
-    int64_t continuations = 0;
-    size_t i = 0;
-    for (; i + 8 <= text.size(); i += 8) {
-        uint64_t word;
-        std::memcpy(&word, text.data() + i, 8);
-        continuations += ContinuationsInWord(word);
-    }
-    for (; i < text.size(); ++i) continuations += IsContinuation(text[i]) ? 1 : 0;
-    return int64_t(text.size()) - continuations;
+    return int64_t(text.size()) - CountBytes(text).Continuations;
 }
 
 size_t ByteOfColumn(std::string_view text, int64_t column) {
@@ -123,38 +118,128 @@ void TLines::SetText(std::string text) {
     SetText(all, std::move(owner));
 }
 
+namespace {
+
+// Calls visit(line, characters) for each line of text, split at CR LF, LF or CR (at LF only
+// without anyCr); a final break adds no empty line. One pass finds the breaks and counts the
+// continuation bytes.
+template <class Visit>
+void ForEachLine(std::string_view text, bool anyCr, Visit visit) {
+    const char* data = text.data();
+    size_t start = 0;
+    int64_t continuations = 0;  // before the bytes looked at
+    int64_t atStart = 0;        // before start
+    auto lineEnds = [&](size_t end, int64_t before) {
+        visit(text.substr(start, end - start), int64_t(end - start) - (before - atStart));
+        bool crLf = data[end] == '\r' && end + 1 < text.size() && data[end + 1] == '\n';
+        start = end + (crLf ? 2 : 1);
+        atStart = before;  // a break holds no continuation byte
+    };
+    size_t i = 0;
+    for (; i + 16 <= text.size(); i += 16) {
+        TByteMasks masks = ScanSixteen(data + i, anyCr);
+        for (uint32_t breaks = masks.Breaks; breaks != 0; breaks &= breaks - 1) {
+            int bit = std::countr_zero(breaks);
+            size_t end = i + size_t(bit);
+            if (end < start) continue;  // the LF of a CR LF
+            lineEnds(end, continuations + BitCount16(masks.Continuations & ((1u << bit) - 1)));
+        }
+        continuations += BitCount16(masks.Continuations);
+    }
+    for (; i < text.size(); ++i) {
+        bool isBreak = data[i] == '\n' || (anyCr && data[i] == '\r');
+        if (isBreak && i >= start) lineEnds(i, continuations);
+        if (IsContinuation(data[i])) ++continuations;
+    }
+    if (start < text.size())
+        visit(text.substr(start), int64_t(text.size() - start) - (continuations - atStart));
+}
+
+}  // namespace
+
+// A stretch of the text that starts at a line and, but for the last, ends after a break.
+struct TTextPart {
+    std::string_view Text;
+    bool AnyCr = false;  // else only LF can end a line
+    size_t Lines = 0;
+    int64_t OffsetSpan = 0;  // what its lines add to the offset of the next part's first line
+};
+
+namespace {
+
+// Lines and characters in one pass; a part with a CR is counted line by line, as a CR LF ends
+// one line and a CR alone another.
+TTextPart CountPart(std::string_view text) {
+    TByteCounts counts = CountBytes(text);
+    TTextPart part{.Text = text, .AnyCr = counts.CarriageReturns > 0};
+    if (!part.AnyCr) {
+        part.Lines = size_t(counts.LineFeeds) + (!text.empty() && text.back() != '\n' ? 1 : 0);
+        part.OffsetSpan = int64_t(text.size()) - counts.Continuations - counts.LineFeeds +
+                          2 * int64_t(part.Lines);
+        return part;
+    }
+    ForEachLine(text, true, [&part](std::string_view, int64_t length) {
+        ++part.Lines;
+        part.OffsetSpan += length + 2;
+    });
+    return part;
+}
+
+// A large text is split in two after a line break near its middle, so that both cores count
+// and fill lines, and both fill fresh pages of the line arrays.
+std::vector<std::string_view> SplitForCores(std::string_view all) {
+    constexpr size_t kSplitFrom = size_t(4) << 20;
+    if (all.size() < kSplitFrom) return {all};
+    size_t lineFeed = all.find('\n', all.size() / 2);
+    if (lineFeed == std::string_view::npos || lineFeed + 1 == all.size()) return {all};
+    return {all.substr(0, lineFeed + 1), all.substr(lineFeed + 1)};
+}
+
+}  // namespace
+
 void TLines::SetText(std::string_view all, std::shared_ptr<const void> owner) {
     BeginUpdate();
     Clear();
     loaded_ = std::move(owner);
-    bool anyCr = all.find('\r') != std::string_view::npos;
-    size_t breaks = size_t(std::count(all.begin(), all.end(), '\n'));
-    text_.reserve(breaks + 1);
-    objects_.reserve(breaks + 1);
-    size_t start = 0;
-    while (start < all.size()) {
-        size_t end = anyCr ? all.find_first_of("\r\n", start) : all.find('\n', start);
-        if (end == std::string_view::npos) end = all.size();
-        std::string_view line = all.substr(start, end - start);
-        AddLoaded(line, CharCount(line));
-        if (end == all.size()) break;
-        start = end + (all[end] == '\r' && end + 1 < all.size() && all[end + 1] == '\n' ? 2 : 1);
+    std::vector<std::string_view> texts = SplitForCores(all);
+    std::vector<TTextPart> parts(texts.size());
+    RunOnCores(texts.size(), [&](size_t k) { parts[k] = CountPart(texts[k]); });
+    size_t lines = 0;
+    std::vector<std::pair<size_t, int64_t>> starts;  // each part's first line and its offset
+    int64_t offset = 0;
+    for (const TTextPart& part : parts) {
+        starts.emplace_back(lines, offset);
+        lines += part.Lines;
+        offset += part.OffsetSpan;
     }
+    text_.resize(lines);
+    objects_.resize(lines);
+    std::vector<int64_t> longest(parts.size());
+    RunOnCores(parts.size(), [&](size_t k) {
+        longest[k] = FillLoaded(parts[k], starts[k].first, starts[k].second);
+    });
+    for (int64_t length : longest) Raise(length);
+    if (lines > 0) changedDuringUpdate_ = true;
     EndUpdate();
 }
 
-// A line of the loaded buffer appended at the end: new lines count as modified, as inserted
-// lines do.
-void TLines::AddLoaded(std::string_view line, int64_t length) {
-    TLineObj object;
-    object.Length = length;
-    object.Offset = objects_.empty() ? 0 : objects_.back().Offset + objects_.back().Length + 2;
-    object.Modified = true;
-    object.Color = NewLineColor;
-    text_.push_back(line);
-    objects_.push_back(object);
-    Raise(length);
-    changedDuringUpdate_ = true;
+// Loaded lines count as modified, as inserted lines do. A mapped file written to meanwhile
+// may now hold other lines than were counted: the counted ones are filled, no more.
+int64_t TLines::FillLoaded(const TTextPart& part, size_t first, int64_t offset) {
+    int64_t longest = 0;
+    size_t i = first, end = first + part.Lines;
+    auto fill = [&](std::string_view line, int64_t length) {
+        if (i == end) return;
+        text_[i] = line;
+        objects_[i] = TLineObj{
+            .Offset = offset, .Color = NewLineColor, .Tag = 0, .Length = length, .Modified = true};
+        offset += length + 2;
+        longest = std::max(longest, length);
+        ++i;
+    };
+    ForEachLine(part.Text, part.AnyCr, fill);
+    while (i < end) fill({}, 0);
+    return longest;
 }
 
 std::string_view TLines::Keep(std::string line) {

@@ -20,13 +20,18 @@
 
 namespace brx {
 
+struct TTextPart;
+
+// Packed into 24 bytes: a loaded file has millions of lines, and every byte of their records is
+// fresh memory the system has to clear first.
 struct TLineObj {
-    int64_t Length = 0;     // characters (code points)
-    int64_t Offset = 0;     // of the line's first character; line i+1 at Offset + Length + 2
-    bool Modified = false;  // inserted or replaced since the lines were last assigned
-    uint32_t Color = 0;     // background, 0xRRGGBB
-    int Tag = 0;            // handed to the margin painter
+    int64_t Offset = 0;         // of the line's first character; line i+1 at Offset + Length + 2
+    uint32_t Color = 0;         // background, 0xRRGGBB
+    int Tag = 0;                // handed to the margin painter
+    int64_t Length : 40 = 0;    // characters (code points)
+    bool Modified : 1 = false;  // inserted or replaced since the lines were last assigned
 };
+static_assert(sizeof(TLineObj) == 24);
 
 class TLines {
   public:
@@ -80,13 +85,15 @@ class TLines {
     void Changed();
     void Raise(int64_t length);
     std::string_view Keep(std::string line);
-    void AddLoaded(std::string_view line, int64_t length);
+    // Fills lines first to first + count - 1 from part, whose first line has offset; its longest
+    // line.
+    int64_t FillLoaded(const TTextPart& part, size_t first, int64_t offset);
 
     std::shared_ptr<const void> loaded_;  // holds the loaded text
     std::deque<std::string> edits_;       // lines changed since; a deque keeps their addresses
     // A loaded file has millions of lines: their arrays live in large blocks.
-    std::vector<std::string_view, TLargeBlockAllocator<std::string_view>> text_;
-    std::vector<TLineObj, TLargeBlockAllocator<TLineObj>> objects_;
+    std::vector<std::string_view, TUnfilledLargeBlockAllocator<std::string_view>> text_;
+    std::vector<TLineObj, TUnfilledLargeBlockAllocator<TLineObj>> objects_;
     int64_t longest_ = kClearedLongestLine;
     int updating_ = 0;
     bool changedDuringUpdate_ = false;

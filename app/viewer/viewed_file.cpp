@@ -61,6 +61,8 @@ std::optional<size_t> ReadWhole(const std::string& path, char* out, size_t size)
 
 }  // namespace
 
+// A copy, never a mapping of the file: another program shortening the file while it is shown
+// must not bring the viewer down. Binary content is made printable in place.
 std::optional<TViewedFile> ReadViewedFile(const std::string& path) {
     std::error_code ec;
     if (!std::filesystem::is_regular_file(path, ec)) return std::nullopt;

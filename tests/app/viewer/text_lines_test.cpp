@@ -50,6 +50,53 @@ TEST(TextLines, CharCountMatchesACountByCodePoints) {
     }
 }
 
+// A large text is split into parts that are filled side by side: the lines, offsets and longest
+// line must be those of one pass, whatever break the parts meet at.
+TEST(TextLines, ALargeTextLoadsAsInOnePass) {
+    const std::string pieces[] = {"中文 line", "", "x", "tab\tbed é", "\xFF\x80"};
+    const std::string breaks[] = {"\n", "\r\n", "\r"};
+    struct Case {
+        const char* name;
+        std::vector<int> breakKinds;  // used in turn; never CR before an empty line and LF
+        const char* tail;
+    };
+    const Case cases[] = {
+        {"LF", {0}, ""},
+        {"LF, no final break", {0}, "end"},
+        {"CR LF and CR", {1, 1, 2}, "\r\n"},
+        {"CR only: no LF to split at", {2}, "end"},
+        {"mixed", {0, 2, 1, 0}, "a\n\n"},
+    };
+    for (const Case& c : cases) {
+        std::string text;
+        std::vector<std::string> expected;
+        for (size_t i = 0; text.size() < (size_t(9) << 20); ++i) {
+            std::string line = pieces[i % 5] + std::string(i % 97, 'a');
+            text += line + breaks[c.breakKinds[i % c.breakKinds.size()]];
+            expected.push_back(line);
+        }
+        text += c.tail;
+        std::string tail = c.tail;
+        size_t cut = tail.find_first_of("\r\n");
+        if (!tail.empty()) expected.push_back(tail.substr(0, cut));
+        if (cut != std::string::npos && tail.substr(cut) == "\n\n") expected.push_back("");
+        TLines lines;
+        lines.SetText(text);
+        ASSERT_EQ(lines.Count(), int64_t(expected.size())) << c.name;
+        int64_t offset = 0, longest = TLines::kClearedLongestLine;
+        for (size_t i = 0; i < expected.size(); ++i) {
+            const TLineObj& object = lines.GetLineObj(int64_t(i));
+            ASSERT_EQ(lines[int64_t(i)], expected[i]) << c.name << " line " << i;
+            ASSERT_EQ(object.Offset, offset) << c.name << " line " << i;
+            ASSERT_EQ(object.Length, CharCount(expected[i])) << c.name << " line " << i;
+            ASSERT_TRUE(object.Modified && object.Color == lines.NewLineColor && object.Tag == 0);
+            offset += object.Length + 2;
+            longest = std::max(longest, object.Length);
+        }
+        EXPECT_EQ(lines.LongestLine(), longest) << c.name;
+    }
+}
+
 TEST(TextLines, LineAtOffsetFindsTheLastLineStartingAtOrBefore) {
     TLines lines;
     lines.SetText("ab\ncd\n\nef");  // offsets 0, 4, 8, 10

@@ -47,19 +47,23 @@ TEST(ViewedFile, ReadsTextAsItIsAndMissingFilesAsNothing) {
     EXPECT_FALSE(ReadViewedFile(dir.path()));  // a folder is no file to view
 }
 
-// A large file is read in parts; they must join without a gap or an overlap.
+// A large file is read in parts, as text and as binary; the parts must join without a gap or an
+// overlap.
 TEST(ViewedFile, ReadsALargeFileWholeAndInOrder) {
     test::TestDir dir;
-    std::string path = dir.path() + "/big.txt";
     std::string content;
     for (int i = 0; content.size() < (size_t(17) << 20) + 3; ++i)
         content += std::to_string(i) + (i % 5 ? " " : "\n");
-    std::ofstream(path, std::ios::binary) << content;
-    auto file = ReadViewedFile(path);
-    ASSERT_TRUE(file);
-    EXPECT_FALSE(file->Binary);
-    ASSERT_EQ(file->Text.size(), content.size());
-    EXPECT_TRUE(file->Text == content);
+    for (bool binary : {false, true}) {
+        std::string path = dir.path() + "/big.txt";
+        if (binary) content[5] = '\x01';
+        std::ofstream(path, std::ios::binary) << content;
+        auto file = ReadViewedFile(path);
+        ASSERT_TRUE(file);
+        EXPECT_EQ(file->Binary, binary);
+        ASSERT_EQ(file->Text.size(), content.size());
+        EXPECT_TRUE(file->Text == (binary ? PrintableBinary(content) : content));
+    }
 }
 
 }  // namespace
