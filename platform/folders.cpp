@@ -50,13 +50,17 @@ File OpenFolder(const std::string& path) {
     return File(path.empty() ? std::string(".") : path, O_RDONLY | O_DIRECTORY, 0);
 }
 
-File OpenFolderAt(const File& parent, const std::string& name, bool create) {
+File OpenFolderAt(const File& parent, const std::string& name, bool create, bool* made) {
     const std::string path = parent.path() + "/" + name;
     const int flags = O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC;
+    if (made) *made = false;
     int fd = ::openat(parent.fd(), name.c_str(), flags);
     if (fd < 0 && errno == ENOENT && create) {
-        if (::mkdirat(parent.fd(), name.c_str(), 0777) != 0 && errno != EEXIST)
+        if (::mkdirat(parent.fd(), name.c_str(), 0777) == 0) {
+            if (made) *made = true;
+        } else if (errno != EEXIST) {
             throw EFileError("cannot create folder", path, errno);
+        }
         fd = ::openat(parent.fd(), name.c_str(), flags);
     }
     if (fd < 0) throw EFileError("cannot open folder", path, errno);

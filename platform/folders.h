@@ -30,8 +30,8 @@ uint64_t FreeSpace(const std::string& folder);
 File OpenFolder(const std::string& path);
 // The folder `name` directly below parent, created (0777 less the umask) when asked and missing.
 // A symbolic link is never followed: one at that name fails like any other non-folder.
-// Throws EFileError naming parentPath/name.
-File OpenFolderAt(const File& parent, const std::string& name, bool create);
+// Throws EFileError naming parentPath/name. made (when given) tells whether this call created it.
+File OpenFolderAt(const File& parent, const std::string& name, bool create, bool* made = nullptr);
 // A second descriptor of the same open file or folder. Throws EFileError.
 File DuplicateFile(const File& file);
 

@@ -1,6 +1,7 @@
 #include "platform/tempfile.h"
 
 #include <fcntl.h>
+#include <stdio.h>
 #include <stdlib.h>
 #include <sys/random.h>
 #include <unistd.h>
@@ -104,16 +105,18 @@ PendingFile PendingFile::CreateAt(int dirFd, const std::string& folderName,
 }
 
 PendingFile PendingFile::CreateInFolder(int dirFd, const std::string& folderName,
-                                        const std::string& label) {
-    return Make(File(), dirFd, folderName, label, true);
+                                        const std::string& label, std::optional<mode_t> finalPerms,
+                                        bool allowUnnamed) {
+    return Make(File(), dirFd, folderName, label, allowUnnamed,
+                finalPerms ? *finalPerms & 07777 : 0600);
 }
 
 PendingFile PendingFile::Make(File dir, int dirFd, const std::string& folderName,
-                              const std::string& label, bool allowUnnamed) {
+                              const std::string& label, bool allowUnnamed, mode_t perms) {
     // Without /proc an unnamed file could not be given its name later; it is looked for once.
     static const bool procUsable = ::access("/proc/self/fd", F_OK) == 0;
     if (allowUnnamed && procUsable) {
-        int fd = ::openat(dirFd, ".", O_TMPFILE | O_RDWR | O_CLOEXEC, 0600);
+        int fd = ::openat(dirFd, ".", O_TMPFILE | O_RDWR | O_CLOEXEC, perms);
         if (fd < 0 && !UnnamedRefused(errno))
             throw EFileError("cannot create a temporary file in", folderName, errno);
         if (fd >= 0)
@@ -122,8 +125,8 @@ PendingFile PendingFile::Make(File dir, int dirFd, const std::string& folderName
     }
     for (int attempt = 0; attempt < 100; ++attempt) {
         std::string name = RandomName(kTempPrefix);
-        int fd =
-            ::openat(dirFd, name.c_str(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+        int fd = ::openat(dirFd, name.c_str(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC,
+                          perms);
         if (fd >= 0) {
             File file(fd, JoinName(folderName, name));
             return PendingFile(std::move(dir), dirFd, folderName, std::move(file), name);
@@ -192,6 +195,34 @@ void PendingFile::linkAs(const std::string& name) {
         throw;
     }
     done_ = true;
+}
+
+bool PendingFile::linkAsNew(const std::string& name) {
+    int err = 0;
+    try {
+        err = tempName_.empty() ? LinkUnnamed(file_.fd(), dirFd_, name) : placeNamedNew(name);
+    } catch (...) {
+        discard();
+        throw;
+    }
+    if (err == EEXIST) return false;
+    if (err != 0) {
+        discard();
+        throw EFileError("cannot give the new file the name", JoinName(folderName_, name), err);
+    }
+    done_ = true;
+    return true;
+}
+
+int PendingFile::placeNamedNew(const std::string& name) {
+    if (::renameat2(dirFd_, tempName_.c_str(), dirFd_, name.c_str(), RENAME_NOREPLACE) == 0)
+        return 0;
+    if (errno != EINVAL && errno != ENOSYS) return errno;
+    // A file system without that kind of rename: a second name, which link never takes from
+    // anything, then the temporary one goes.
+    if (::linkat(dirFd_, tempName_.c_str(), dirFd_, name.c_str(), 0) != 0) return errno;
+    ::unlinkat(dirFd_, tempName_.c_str(), 0);
+    return 0;
 }
 
 void PendingFile::placeNamed(const std::string& name) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <optional>
 #include <string>
 
 #include "platform/file.h"
@@ -37,8 +38,12 @@ class PendingFile {
                               bool allowUnnamed = true);
     // As CreateAt, but the folder descriptor is borrowed, not duplicated: it must stay open as
     // long as the pending file lives. Spares a system call or two for each of many files.
+    // finalPerms: the file is made with these bits (less the umask, or as the folder's default
+    // ACL says), as any new file would be, instead of 0600.
     static PendingFile CreateInFolder(int dirFd, const std::string& folderName,
-                                      const std::string& label = {});
+                                      const std::string& label = {},
+                                      std::optional<mode_t> finalPerms = std::nullopt,
+                                      bool allowUnnamed = true);
 
     PendingFile(PendingFile&& other) noexcept;
     PendingFile& operator=(PendingFile&& other) noexcept;
@@ -57,6 +62,9 @@ class PendingFile {
     // (a symbolic link itself, never where it points). The file stays open. Throws EFileError;
     // the pending file is then discarded.
     void linkAs(const std::string& name);
+    // As linkAs, but only where nothing has the name: false, the file still pending, when
+    // something does.
+    bool linkAsNew(const std::string& name);
     // Closes and, in the named form, removes the file. Nothing is left of it.
     void discard();
     // Makes the new name durable.
@@ -66,9 +74,11 @@ class PendingFile {
     PendingFile(File dir, int dirFd, std::string folderName, File file, std::string tempName);
     // The file in the folder dirFd, owned by dir unless borrowed (dir closed).
     static PendingFile Make(File dir, int dirFd, const std::string& folderName,
-                            const std::string& label, bool allowUnnamed);
+                            const std::string& label, bool allowUnnamed, mode_t perms = 0600);
     void placeNamed(const std::string& name);
     void placeUnnamed(const std::string& name);
+    // 0, or the errno of the failure (EEXIST: the name is taken).
+    int placeNamedNew(const std::string& name);
 
     File dir_;        // the folder, when owned
     int dirFd_ = -1;  // the folder, owned or borrowed

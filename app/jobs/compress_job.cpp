@@ -258,10 +258,10 @@ void TCompressionJob::CommandLineItems(const std::vector<std::string>& items, bo
 }
 
 int TCompressionJob::DeleteArchiveEntries(const std::string& archive,
-                                          const std::vector<std::string>& names) {
+                                          const std::vector<std::string>& names, TNameMatch match) {
     TqvCompress writer;
     writer.SetZipName(archive);
-    writer.ExactNames = true;
+    writer.ExactNames = match == TNameMatch::Exact;
     writer.FilesList() = names;
     writer.CancelToken = services_.Cancel;
     if (services_.Prompter) writer.Prompter = services_.Prompter;
@@ -379,8 +379,9 @@ void TCompressionJob::ZipListToArchive(const std::vector<std::string>& items,
     Configure(writer, items, target);
     const std::string password = NextPassword();
     writer.Password = password;
-    const std::string comment = ArchiveComment(settings_);
-    if (!existed || ExistingComment(target) != comment) writer.SetZipComment(comment);
+    const std::string current = existed ? ExistingComment(target) : std::string();
+    const std::string comment = existed && KeepArchiveComment ? current : ArchiveComment(settings_);
+    if (!existed || current != comment) writer.SetZipComment(comment);
     TAddOutcome outcome = Write(writer);
     totals_.Files += outcome.Written;
     totals_.Problems += outcome.Problems;

@@ -59,6 +59,9 @@ class TCompressionJob {
     std::function<void(const TAddReport& Report)> OnReport;
     // Where password reports go (default: BrindlexPasswordFolder()).
     std::string PasswordFolder;
+    // Adding to an archive that exists keeps its comment (the archive browser's add and drop:
+    // adding a file must not wipe the comment the user gave the archive).
+    bool KeepArchiveComment = false;
 
     // The job of a command-line mode (1 to 11) over the items (files and folders). The mail
     // modes write the archive into a private temporary folder, hand it to the shell's mail
@@ -78,8 +81,11 @@ class TCompressionJob {
     TCompressTotals ProcessFoldersOneByOne(const std::vector<std::string>& items, bool folderMode);
 
     // Deletes the entries of the given stored names ("/" or "\" between folders), compared
-    // exactly; returns how many went. Throws what the writer throws; the archive then stays.
-    int DeleteArchiveEntries(const std::string& archive, const std::vector<std::string>& names);
+    // exactly, or the entries matching the given patterns; returns how many went. Throws what
+    // the writer throws; the archive then stays.
+    enum class TNameMatch { Exact, Patterns };
+    int DeleteArchiveEntries(const std::string& archive, const std::vector<std::string>& names,
+                             TNameMatch match = TNameMatch::Exact);
 
     const TCompressTargets& Targets() const { return targets_; }
     // The archive most recently handed to the writer.

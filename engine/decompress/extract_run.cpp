@@ -223,7 +223,7 @@ bool TExtractRun::ExtractFolderEntry(int index) {
             return false;
         }
         std::string error;
-        if (!target_->OpenFolder(target.Folders, true, error)) {
+        if (!OpenTargetFolder(target.Folders, error)) {
             Skip(srCreateError, JoinTargetName(engine_.DestDir(), target.RelativePath()), index,
                  error, 0);
             return false;
@@ -270,14 +270,16 @@ bool TExtractRun::LocateTarget(const TEntryTarget& target, const std::string& ta
     if (!renamed) {
         if (!cachedFolder_ || cachedFolders_ != target.Folders) {
             cachedFolder_.reset();
-            auto folder = target_->OpenFolder(target.Folders, true, error);
+            auto folder = OpenTargetFolder(target.Folders, error);
             if (!folder) return false;
             cachedFolder_ = std::move(*folder);
             cachedFolders_ = target.Folders;
+            cachedFresh_ = madeFolders_.contains(target.Folders);
         }
         location.Shared = &*cachedFolder_;
         location.Owned.reset();
         location.Leaf = target.FileName;
+        location.Fresh = cachedFresh_;
         return true;
     }
     // A handler chose another name. Inside the target folder the stored-name rules still hold;
@@ -305,6 +307,14 @@ bool TExtractRun::LocateTarget(const TEntryTarget& target, const std::string& ta
     location.Owned = std::move(folder);
     location.Leaf = leaf;
     return true;
+}
+
+std::optional<File> TExtractRun::OpenTargetFolder(const std::vector<std::string>& folders,
+                                                  std::string& error) {
+    bool made = false;
+    auto folder = target_->OpenFolder(folders, true, error, &made);
+    if (made) madeFolders_.insert(folders);
+    return folder;
 }
 
 bool TExtractRun::PasswordAccepted(int index, const TZipHeaderInfo& entry, uint32_t localDosTime,
@@ -447,13 +457,21 @@ std::string TExtractRun::TargetBlocked(const TLocation& location) const {
 std::optional<TTempTarget> TExtractRun::CreateTarget(int index, const TZipHeaderInfo& entry,
                                                      const TLocation& location,
                                                      const std::string& targetName, bool absent) {
-    // A target found absent a moment ago blocks nothing; should one appear meanwhile, the
-    // rename over it is what any replacement does.
+    // A target found absent blocks nothing; the new file gets its final bits at once.
     std::string error = absent ? std::string() : TargetBlocked(location);
     std::optional<TTempTarget> temp;
-    if (error.empty()) temp = TTempTarget::Create(location.Folder(), error);
+    if (error.empty())
+        temp = TTempTarget::Create(location.Folder(), error,
+                                   absent ? std::optional(NewFileMode(entry)) : std::nullopt);
     if (!temp) Skip(srCreateError, targetName, index, error, entry.UncompressedSize);
     return temp;
+}
+
+uint32_t TExtractRun::NewFileMode(const TZipHeaderInfo& entry) const {
+    // Before the umask (or the folder's default ACL), which the system applies; nothing becomes
+    // writable by everyone from stored bits.
+    if (!engine_.RetainAttributes) return 0666;
+    return RestoredMode(entry.VersionMadeBy, entry.ExternalAttributes, 0666) & ~uint32_t(0002);
 }
 
 bool TExtractRun::EntryWanted(int index, TEntryTarget& target, std::string& targetName,
@@ -572,8 +590,11 @@ TExtractRun::TStep TExtractRun::ExtractEntry(int index) {
 
 bool TExtractRun::OpenOutput(int index, const TZipHeaderInfo& entry, bool link, TLocation& location,
                              std::string& targetName, std::optional<TTempTarget>& temp) {
-    bool absent = false;
-    if (!MayOverwrite(index, entry, location, targetName, absent)) return false;
+    // In a folder this run made there is nothing to check or ask about; a name taken there
+    // meanwhile shows when the file is put in place.
+    bool absent = true;
+    if ((link || !location.Fresh) && !MayOverwrite(index, entry, location, targetName, absent))
+        return false;
     if (!link) {
         temp = CreateTarget(index, entry, location, targetName, absent);
         return temp.has_value();
@@ -648,6 +669,33 @@ TExtractRun::TStep TExtractRun::PlaceLink(int index, const TZipHeaderInfo& entry
     return TStep::Done;
 }
 
+bool TExtractRun::PlaceFile(int index, TTempTarget& temp, const TLocation& location,
+                            const std::string& targetName, uint32_t mode) {
+    std::string error;
+    const bool flush = engine_.FlushFilesOnClose;
+    auto placed = temp.Commit(location.Leaf, currentMtime_, mode, flush, error);
+    if (placed == TTempTarget::TPlaced::Taken) {
+        // Another party took the name since it was found free: theirs stays unless every
+        // existing target is to be replaced anyway.
+        if (engine_.OverwriteMode != Always) {
+            temp.Discard();
+            Skip(srNoOverwrite, targetName, index, "the target appeared meanwhile (kept)", 0);
+            return false;
+        }
+        error = TargetBlocked(location);
+        if (!error.empty()) {
+            temp.Discard();
+            Skip(srCreateError, targetName, index, error, 0);
+            return false;
+        }
+        temp.AllowReplace();
+        placed = temp.Commit(location.Leaf, currentMtime_, mode, flush, error);
+    }
+    if (placed == TTempTarget::TPlaced::Placed) return true;
+    Skip(srCreateError, targetName, index, error, 0);
+    return false;
+}
+
 TExtractRun::TStep TExtractRun::Verified(int index, const TZipHeaderInfo& entry,
                                          std::optional<TTempTarget>& temp,
                                          const TLocation& location, const std::string& targetName,
@@ -660,12 +708,7 @@ TExtractRun::TStep TExtractRun::Verified(int index, const TZipHeaderInfo& entry,
                     ? RestoredMode(entry.VersionMadeBy, entry.ExternalAttributes, createdMode_) &
                           ~(umask_ | 0002)
                     : createdMode_;
-            std::string error;
-            if (!temp->Commit(location.Leaf, currentMtime_, mode, engine_.FlushFilesOnClose,
-                              error)) {
-                Skip(srCreateError, targetName, index, error, 0);
-                return TStep::Done;
-            }
+            if (!PlaceFile(index, *temp, location, targetName, mode)) return TStep::Done;
         }
         if (engine_.OnEndUnZip) engine_.OnEndUnZip(engine_, index, targetName);
         ++count_;

@@ -7,6 +7,7 @@
 #include <array>
 #include <cstdint>
 #include <optional>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -35,6 +36,7 @@ class TExtractRun {
         std::optional<File> Owned;
         const File& Folder() const { return Owned ? *Owned : *Shared; }
         std::string Leaf;
+        bool Fresh = false;  // a folder this run made: only what it puts there can be in it
     };
     enum class TStep { Done, Retry };
 
@@ -97,6 +99,15 @@ class TExtractRun {
     std::optional<TTempTarget> CreateTarget(int index, const TZipHeaderInfo& entry,
                                             const TLocation& location,
                                             const std::string& targetName, bool absent);
+    // The permission bits asked for a new file, before the umask.
+    uint32_t NewFileMode(const TZipHeaderInfo& entry) const;
+    // Puts the verified file in place; a name taken meanwhile is replaced only when every
+    // existing target is to be. False when the entry was skipped.
+    bool PlaceFile(int index, TTempTarget& temp, const TLocation& location,
+                   const std::string& targetName, uint32_t mode);
+    // Opens the folders of a target, noting those this run makes.
+    std::optional<File> OpenTargetFolder(const std::vector<std::string>& folders,
+                                         std::string& error);
     TStep Verified(int index, const TZipHeaderInfo& entry, std::optional<TTempTarget>& temp,
                    const TLocation& location, const std::string& targetName, uint32_t crc,
                    bool good, const std::string& damage);
@@ -111,6 +122,8 @@ class TExtractRun {
     // The folder of the last file: archives list a folder's files together, so it is opened once.
     std::vector<std::string> cachedFolders_;
     std::optional<File> cachedFolder_;
+    bool cachedFresh_ = false;
+    std::set<std::vector<std::string>> madeFolders_;
     Expander expander_;
     uint32_t umask_ = 022;
     uint32_t createdMode_ = 0644;

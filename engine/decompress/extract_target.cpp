@@ -15,9 +15,9 @@ std::string ErrnoText(int err) {
 
 // Opens one folder below parent, creating it when asked; a symbolic link is never followed.
 std::optional<File> OpenOrMakeFolderAt(const File& parent, const std::string& name, bool create,
-                                       std::string& error) {
+                                       std::string& error, bool* made) {
     try {
-        return OpenFolderAt(parent, name, create);
+        return OpenFolderAt(parent, name, create, made);
     } catch (const EFileError& e) {
         std::optional<FileStamp> there = StatAt(parent, name);
         if (there && there->isLink())
@@ -31,10 +31,12 @@ std::optional<File> OpenOrMakeFolderAt(const File& parent, const std::string& na
 }
 
 // The folder, created with its parents when asked and missing.
-File OpenMadeFolder(const std::string& path, bool create) {
+File OpenMadeFolder(const std::string& path, bool create, bool* made = nullptr) {
     std::string folder = path.empty() ? std::string(".") : path;
     std::optional<FileStamp> there = TryStatFile(folder);
-    if (create && !(there && there->isFolder())) MakeFolders(folder, 0777);
+    bool missing = create && !(there && there->isFolder());
+    if (missing) MakeFolders(folder, 0777);
+    if (made) *made = missing;
     return OpenFolder(folder);
 }
 
@@ -42,7 +44,7 @@ File OpenMadeFolder(const std::string& path, bool create) {
 
 TTargetFolder::TTargetFolder(const std::string& destDir) : path_(destDir) {
     try {
-        folder_ = OpenMadeFolder(destDir, true);
+        folder_ = OpenMadeFolder(destDir, true, &made_);
     } catch (const EFileError& e) {
         throw EFileError("Cannot open the target folder",
                          destDir.empty() ? std::string(".") : destDir, e.error());
@@ -50,7 +52,8 @@ TTargetFolder::TTargetFolder(const std::string& destDir) : path_(destDir) {
 }
 
 std::optional<File> TTargetFolder::OpenFolder(const std::vector<std::string>& folders, bool create,
-                                              std::string& error) const {
+                                              std::string& error, bool* made) const {
+    if (made) *made = folders.empty() && made_;
     std::optional<File> current;
     try {
         current = DuplicateFile(folder_);
@@ -59,7 +62,7 @@ std::optional<File> TTargetFolder::OpenFolder(const std::vector<std::string>& fo
         return std::nullopt;
     }
     for (const std::string& name : folders) {
-        std::optional<File> next = OpenOrMakeFolderAt(*current, name, create, error);
+        std::optional<File> next = OpenOrMakeFolderAt(*current, name, create, error, made);
         if (!next) return std::nullopt;
         current = std::move(next);
     }
@@ -75,9 +78,13 @@ std::optional<File> OpenTrustedFolder(const std::string& path, bool create, std:
     }
 }
 
-std::optional<TTempTarget> TTempTarget::Create(const File& folder, std::string& error) {
+std::optional<TTempTarget> TTempTarget::Create(const File& folder, std::string& error,
+                                               std::optional<uint32_t> newFilePerms) {
     try {
-        return TTempTarget(PendingFile::CreateInFolder(folder.fd(), "."));
+        std::optional<mode_t> perms;
+        if (newFilePerms) perms = mode_t(*newFilePerms & 0777);
+        return TTempTarget(PendingFile::CreateInFolder(folder.fd(), ".", {}, perms),
+                           newFilePerms.has_value());
     } catch (const EFileError& e) {
         error = ErrnoText(e.error());
         return std::nullopt;
@@ -99,26 +106,30 @@ bool TTempTarget::Write(const uint8_t* data, size_t size) {
     }
 }
 
-bool TTempTarget::Commit(const std::string& targetName, std::optional<int64_t> mtime, uint32_t mode,
-                         bool flush, std::string& error) {
+TTempTarget::TPlaced TTempTarget::Commit(const std::string& targetName,
+                                         std::optional<int64_t> mtime, uint32_t mode, bool flush,
+                                         std::string& error) {
     File& file = pending_.file();
     try {
-        file.setMode(mode & 0777);
+        if (!newName_) file.setMode(mode & 0777);
         if (mtime) file.setMtimeNs(*mtime * 1'000'000'000);
         if (flush) file.sync();
     } catch (const EFileError& e) {
         error = ErrnoText(e.error());
         Discard();
-        return false;
+        return TPlaced::Failed;
     }
     try {
-        pending_.linkAs(targetName);
+        if (!newName_)
+            pending_.linkAs(targetName);
+        else if (!pending_.linkAsNew(targetName))
+            return TPlaced::Taken;
     } catch (const EFileError& e) {
         error = ErrnoText(e.error());
-        return false;
+        return TPlaced::Failed;
     }
     pending_.discard();  // closes; the file now has its name
-    return true;
+    return TPlaced::Placed;
 }
 
 void TTempTarget::Discard() {

@@ -95,6 +95,34 @@ TEST(PendingFile, PlacedOnlyWhenCompleteInBothForms) {
     }
 }
 
+// A file for a new name takes it only while nothing has it (not even a dangling link), and has
+// the bits any new file gets from the umask from the start; both forms alike.
+TEST(PendingFile, NewNameTakenOnlyWhereNothingIsInBothForms) {
+    const mode_t saved = ::umask(027);
+    for (bool unnamed : {true, false}) {
+        SCOPED_TRACE(unnamed ? "unnamed" : "named");
+        TestDir dir;
+        File(dir / "old", FileMode::Create).write("old", 3);
+        fs::create_symlink("nowhere", dir / "dangling");
+        File folder(dir.path(), O_RDONLY | O_DIRECTORY, 0);
+        for (const std::string target : {"old", "dangling", "new"}) {
+            PendingFile pending =
+                PendingFile::CreateInFolder(folder.fd(), dir.path(), "", 0775, unnamed);
+            EXPECT_EQ(pending.unnamed(), unnamed);
+            pending.file().write("fresh", 5);
+            bool placed = pending.linkAsNew(target);
+            EXPECT_EQ(placed, target == "new") << target;
+            if (!placed) pending.discard();
+        }
+        EXPECT_EQ(Read(dir / "old"), "old");
+        EXPECT_TRUE(fs::is_symlink(dir / "dangling"));
+        EXPECT_EQ(Read(dir / "new"), "fresh");
+        EXPECT_EQ(StatFile(dir / "new").mode & 0777, 0750u);
+        EXPECT_EQ(Names(dir.path()), (std::vector<std::string>{"dangling", "new", "old"}));
+    }
+    ::umask(saved);
+}
+
 TEST(PendingFile, DiscardAndDestructionLeaveNothing) {
     for (bool unnamed : {true, false}) {
         TestDir dir;

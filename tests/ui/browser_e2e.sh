@@ -7,6 +7,8 @@
 # - a click on the Filename header sorts it descending, the first row is extracted alone;
 # - an entry named "*.txt", found by typing, is deleted after the confirmation, alone;
 # - the archive comment is typed and saved;
+# - "*.log" typed in the add window and "Add with wildcards" add the shown folder's two .log files
+#   and nothing else, and the archive keeps its comment;
 # - Simplified Chinese is chosen from the menu, kept across a restart, and English chosen back.
 # Dropping files on the list is driven by form1_qtest (xdotool cannot drag between programs).
 set -euo pipefail
@@ -32,6 +34,8 @@ echo secret >src/secret.txt
 (cd src && zip -q ../data.zip '*.txt' a.txt zeta.txt && zip -q -P pw ../data.zip secret.txt)
 names() { python3 -c 'import sys, zipfile; print(" ".join(sorted(zipfile.ZipFile(sys.argv[1]).namelist())))' "$1"; }
 [ "$(names data.zip)" = "*.txt a.txt secret.txt zeta.txt" ] || fail "fixture: $(names data.zip)"
+echo one >w1.log
+echo two >w2.log
 
 cat >drive.sh <<'SCRIPT'
 set -euo pipefail
@@ -106,6 +110,20 @@ keys alt+s Escape
 sleep 1
 [ "$(python3 -c 'import zipfile; print(zipfile.ZipFile("data.zip").comment.decode())')" \
     = "Made under Xvfb" ] || fail "comment"
+
+# Add with wildcards: the add window shows the current folder; the button sits at the right of
+# its fixed-size option panel.
+window "Brindlex: - data.zip" >/dev/null
+keys alt+a
+dialog=$(window "Add Files")
+xdotool type --delay 80 '*.log'
+sleep 0.5
+xdotool mousemove --window "$dialog" 647 430 click 1
+sleep 2
+[ "$(python3 -c 'import zipfile; print(" ".join(sorted(zipfile.ZipFile("data.zip").namelist())))')" \
+    = "a.txt secret.txt w1.log w2.log zeta.txt" ] || fail "add with wildcards"
+[ "$(python3 -c 'import zipfile; print(zipfile.ZipFile("data.zip").comment.decode())')" \
+    = "Made under Xvfb" ] || fail "comment lost by adding"
 
 # Options > Language > Simplified Chinese (the second language), kept after a restart.
 window "Brindlex: - data.zip" >/dev/null

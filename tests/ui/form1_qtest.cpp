@@ -1,5 +1,6 @@
 // Form1 on the offscreen platform: opening, sorting, the start archive, extract, delete,
-// comment, drop, language and columns, with the archives checked by Python's zipfile.
+// comment, drop, view, the watch on the archive, language and columns, with the archives checked
+// by Python's zipfile.
 #include <QAction>
 #include <QApplication>
 #include <QHeaderView>
@@ -17,11 +18,14 @@
 
 #include "app/browser/browser_texts.h"
 #include "app/lang/lang.h"
+#include "app/settings/job_settings.h"
 #include "app/settings/profile.h"
 #include "tests/ui/ui_test_env.h"
 #include "ui/browser/archive_view.h"
 #include "ui/browser/form1.h"
 #include "ui/lang/message_box.h"
+#include "ui/viewer/fast_file_edit.h"
+#include "ui/viewer/text_viewer_dlg.h"
 
 namespace brx {
 namespace {
@@ -91,6 +95,41 @@ void SelectOnly(TForm1& form, const std::string& stored) {
     QVERIFY(row >= 0);
     form.ListView()->clearSelection();
     form.ListView()->selectRow(row);
+}
+
+// Records what the desktop is asked to open and what the file held then.
+class TRecordingShell : public TJobShell {
+  public:
+    bool OpenFile(const std::string& Path) override {
+        Opened.push_back(Path);
+        std::ifstream in(Path, std::ios::binary);
+        Held.emplace_back(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+        return true;
+    }
+    bool OpenFolder(const std::string&) override { return false; }
+    std::vector<std::string> Opened, Held;
+};
+
+// Counts the questions about a change from outside, answering them with `answer`.
+struct TChangeQuestions {
+    int Count = 0;
+    QMessageBox::StandardButton Answer = QMessageBox::No;
+    std::function<void()> WhileAsked;
+    void Install() {
+        SetMessageBoxHandler(
+            [this](TMessageKind, const QString& text, QMessageBox::StandardButtons) {
+                if (!text.contains("has been changed from an external Program"))
+                    return QMessageBox::Ok;
+                ++Count;
+                if (WhileAsked) WhileAsked();
+                return Answer;
+            });
+    }
+};
+
+// Adds an entry to the archive as another program would.
+void AddFromOutside(const std::string& archive, const std::string& name) {
+    Python("zipfile.ZipFile(sys.argv[1], 'a').writestr('" + name + "', 'outside')", archive);
 }
 
 }  // namespace
@@ -255,6 +294,42 @@ class Form1Test : public QObject {
         QApplication::sendEvent(target, &drop);
         QVERIFY(QString::fromStdString(Names(archive_)).contains("'dropped.txt'"));
         QVERIFY(RowOf(form, "dropped.txt") >= 0);
+        QCOMPARE(QString::fromStdString(CommentOf(archive_)).trimmed(), QString("first comment"));
+    }
+
+    // Adding goes through the compression job: "Move" removes the sources once they are in
+    // the archive, "Add with wildcards" takes only the pattern's files, and neither wipes the
+    // comment the archive has.
+    void addingKeepsTheCommentMovesAndTakesWildcards() {
+        const std::string folder = home_->root() + "/add";
+        std::filesystem::create_directories(folder);
+        for (const char* name : {"one.log", "two.log", "keep.txt"})
+            std::ofstream(folder + "/" + name) << name;
+        TForm1 form;
+        form.show();
+        form.OpenArchive(archive_);
+
+        TCompressSettings& settings = GetCompressSettings(false);
+        settings.DeleteSourceFileWhenDone = true;
+        form.AskFiles = [&](QWidget*, const std::string&) {
+            return TAddFilesChoice{archive_, {folder + "/one.log"}, folder, false};
+        };
+        form.ToolButtonSaddClick();
+        QVERIFY(QString::fromStdString(Names(archive_)).contains("'one.log'"));
+        QVERIFY(!std::filesystem::exists(folder + "/one.log"));
+
+        settings.DeleteSourceFileWhenDone = false;
+        settings.ProcessFileTypeList = "*.log";
+        form.AskFiles = [&](QWidget*, const std::string&) {
+            return TAddFilesChoice{archive_, {folder + "/*.log"}, folder, true};
+        };
+        form.ToolButtonSaddClick();
+        settings.ProcessFileTypeList.clear();
+        const QString names = QString::fromStdString(Names(archive_));
+        QVERIFY2(names.contains("'two.log'") && !names.contains("keep.txt"), qPrintable(names));
+        QVERIFY(std::filesystem::exists(folder + "/two.log"));
+        QVERIFY(RowOf(form, "two.log") >= 0);
+        QCOMPARE(QString::fromStdString(CommentOf(archive_)).trimmed(), QString("first comment"));
     }
 
     // Dragging rows out hands the file manager the entries extracted under their own names,
@@ -276,6 +351,116 @@ class Form1Test : public QObject {
         QCOMPARE(fs::path(star[0]).parent_path().filename() ==
                      fs::path(paths[0]).parent_path().filename(),
                  false);
+    }
+
+    // View from the menu: the viewer shows the entry alone (the "*.txt" entry, not a pattern);
+    // its folder is gone once the viewer closes.
+    void viewShowsTheEntryInTheViewerAndRemovesItsFolder() {
+        TForm1 form;
+        form.show();
+        form.OpenArchive(archive_);
+        SelectOnly(form, "*.txt");
+        std::string file, text;
+        auto* poll = new QTimer;  // until the viewer is up with its text
+        poll->setInterval(20);
+        QObject::connect(poll, &QTimer::timeout, [&, poll] {
+            auto* viewer = qobject_cast<TTextViewerDLG*>(QApplication::activeModalWidget());
+            if (!viewer || viewer->FastFileEdit1->Lines().Count() == 0) return;
+            poll->stop();
+            poll->deleteLater();
+            file = viewer->FileName;
+            text = viewer->FastFileEdit1->Lines().Text();
+            viewer->close();
+        });
+        poll->start();
+        form.ListView1DblClick(TViewSender::MenuItem);
+        QCOMPARE(text, std::string("star"));
+        QCOMPARE(fs::path(file).filename().string(), std::string("*.txt"));
+        QVERIFY(!fs::exists(fs::path(file).parent_path()));
+        QVERIFY(form.ViewFolders().Folders().empty());
+        QVERIFY(form.isEnabled());
+    }
+
+    void viewWithoutASelectionAsksForOneFromTheToolBarOnly() {
+        TForm1 form;
+        form.show();
+        form.OpenArchive(archive_);
+        form.ListView()->clearSelection();
+        QStringList shown;
+        SetMessageBoxHandler([&](TMessageKind, const QString& text, QMessageBox::StandardButtons) {
+            shown << text;
+            return QMessageBox::Ok;
+        });
+        form.ListView1DblClick(TViewSender::MenuItem);
+        form.ListView1DblClick(TViewSender::List);
+        QVERIFY(shown.isEmpty());
+        form.ListView1DblClick(TViewSender::ToolButton);
+        QCOMPARE(shown, QStringList{"Please select a item then try this."});
+    }
+
+    // A double-click hands the extracted file to the desktop; it stays until the window ends.
+    void aDoubleClickOpensTheEntryWithTheDesktop() {
+        TRecordingShell shell;
+        std::string folder;
+        {
+            TForm1 form;
+            form.show();
+            form.ViewShell = &shell;
+            form.OpenArchive(archive_);
+            SelectOnly(form, "docs/b.txt");
+            form.ListView1DblClick(TViewSender::List);
+            QCOMPARE(shell.Opened.size(), size_t(1));
+            QCOMPARE(fs::path(shell.Opened[0]).filename().string(), std::string("b.txt"));
+            std::string beta;
+            for (int i = 0; i < 400; ++i) beta += "beta";
+            QCOMPARE(shell.Held[0], beta);  // the entry's bytes, there when the desktop opened it
+            folder = fs::path(shell.Opened[0]).parent_path().string();
+            QCOMPARE(form.ViewFolders().Folders(), std::vector<std::string>{folder});
+        }
+        QVERIFY(!fs::exists(folder));
+    }
+
+    // Another program adds an entry: one question, however many notices follow while it is
+    // open; another file of the folder and the window's own comment and add ask nothing.
+    void aChangeFromOutsideAsksOnceToReload() {
+        TForm1 form;
+        form.show();
+        form.OpenArchive(archive_);
+        TChangeQuestions questions;
+        questions.WhileAsked = [&] {
+            AddFromOutside(archive_, "second.txt");  // while the question is open
+            QTest::qWait(600);
+        };
+        questions.Install();
+        std::ofstream(home_->root() + "/notes.txt") << "another file of the folder";
+        QTest::qWait(600);
+        QCOMPARE(questions.Count, 0);
+
+        AddFromOutside(archive_, "first.txt");
+        QTRY_COMPARE(questions.Count, 1);
+        QTest::qWait(600);
+        QCOMPARE(questions.Count, 1);
+        QCOMPARE(RowOf(form, "first.txt"), -1);  // answered No: the list stays
+
+        questions.WhileAsked = {};
+        WhenModal("CommentDLG", [](QWidget& w) {
+            Child<QPlainTextEdit>(w, "MemoComment")->setPlainText("own comment");
+            Child<QPushButton>(w, "BtnSave")->click();
+            static_cast<QDialog&>(w).reject();
+        });
+        form.ToolButtonScommentClick();
+        const std::string dropped = home_->root() + "/dropped.txt";
+        std::ofstream(dropped) << "dropped";
+        form.AddDroppedFiles({dropped});
+        QTest::qWait(600);
+        QCOMPARE(questions.Count, 1);
+        QVERIFY(RowOf(form, "dropped.txt") >= 0);
+
+        questions.Answer = QMessageBox::Yes;
+        AddFromOutside(archive_, "third.txt");
+        QTRY_COMPARE(questions.Count, 2);
+        QTRY_VERIFY(RowOf(form, "third.txt") >= 0);
+        QVERIFY(RowOf(form, "second.txt") >= 0);
     }
 
     void theLanguageSwitchesAtRunTimeAndIsKept() {

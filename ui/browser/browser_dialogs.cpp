@@ -26,11 +26,11 @@ std::optional<std::string> AskNewArchive(QWidget* owner, bool& autoShowAdd) {
     return AskNewArchiveName(owner, &autoShowAdd);
 }
 
-std::vector<std::string> AskFilesToAddTo(QWidget* owner, const std::string& archive) {
+TAddFilesChoice AskFilesToAddTo(QWidget* owner, const std::string& archive) {
     TAddFilesChoice choice;
     choice.TargetArchive = archive;
-    if (!AskFilesToAdd(owner, choice)) return {};
-    return choice.Files;
+    if (!AskFilesToAdd(owner, choice)) choice.Files.clear();
+    return choice;
 }
 
 void AskPasswordForAdding(QWidget* owner) {

@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "ui/dialogs/add_files_dlg.h"
+
 class QWidget;
 
 namespace brx {
@@ -15,8 +17,8 @@ std::string ChooseArchiveToOpen(QWidget* owner);
 // "Create new archive ...": the name as typed; autoShowAdd tells whether adding follows.
 std::optional<std::string> AskNewArchive(QWidget* owner, bool& autoShowAdd);
 // The add-files dialog: the chosen paths, or the one folder-and-pattern path of "Add with
-// wildcards" (options written to the compression settings); empty when cancelled.
-std::vector<std::string> AskFilesToAddTo(QWidget* owner, const std::string& archive);
+// wildcards" (options written to the compression settings); no files when cancelled.
+TAddFilesChoice AskFilesToAddTo(QWidget* owner, const std::string& archive);
 // The password for adding; kept in the settings record only.
 void AskPasswordForAdding(QWidget* owner);
 void ShowAboutBox(QWidget* owner);

@@ -3,38 +3,40 @@
 #include <QWidget>
 #include <filesystem>
 
-#include "app/jobs/add_run.h"
-#include "app/jobs/compress_options.h"
-#include "app/jobs/job_error_log.h"
+#include "app/browser/view_entry.h"
+#include "app/jobs/compress_job.h"
 #include "app/settings/job_settings.h"
 #include "engine/compress/qv_compress.h"
+#include "platform/path_parts.h"
 #include "ui/jobs/window_job.h"
 #include "ui/lang/message_box.h"
 
 namespace brx {
 namespace {
 
-// Runs one writing step of the writer with the window's services; errors are shown.
+// A compression job of the open archive; its comment stays what the user gave it.
 template <typename F>
-int RunWriter(QWidget* owner, const std::string& archive, F&& step) {
-    TWindowJob job(owner);
-    TThrottledProgress progress(job.services.Progress);
-    try {
-        TqvCompress z;
-        z.SetZipName(archive);
-        z.IncompleteZipMode = izAssumeBad;  // a damaged archive is refused as damaged
-        z.CancelToken = &job.cancel;
-        progress.JobStarted(TJobKind::Compress);
-        const int done = step(z, job.services, progress);
-        progress.JobFinished();
-        return done;
-    } catch (const EUserCanceled&) {
-        progress.JobFinished();
-    } catch (const std::exception& e) {
-        progress.JobFinished();
-        ShowError(e.what(), owner);
-    }
-    return 0;
+TCompressTotals RunCompression(QWidget* owner, F&& run) {
+    TWindowJob job(owner, TProgressWindowKind::Compression);
+    TCompressionJob compression(GetCompressSettings(false), job.services);
+    compression.KeepArchiveComment = true;
+    return run(compression, job);
+}
+
+int DeleteEntries(QWidget* owner, const std::string& archive, const std::vector<std::string>& names,
+                  TCompressionJob::TNameMatch match) {
+    if (names.empty()) return 0;
+    int deleted = 0;
+    RunCompression(owner, [&](TCompressionJob& compression, TWindowJob&) {
+        try {
+            deleted = compression.DeleteArchiveEntries(archive, names, match);
+        } catch (const EUserCanceled&) {
+        } catch (const std::exception& e) {
+            ShowError(e.what(), owner);
+        }
+        return TCompressTotals{};
+    });
+    return deleted;
 }
 
 }  // namespace
@@ -66,57 +68,32 @@ bool ExtractForDrag(QWidget* owner, const std::string& archive,
     return !totals.Cancelled && totals.Skipped == 0 && totals.Failures.empty();
 }
 
+void ExtractEntryForView(QWidget* owner, const std::string& archive, const std::string& name,
+                         const std::string& folder) {
+    TWindowJob job(owner);
+    ExtractEntryInto(job.services, archive, name, folder);
+}
+
 int DeleteNamedEntries(QWidget* owner, const std::string& archive,
                        const std::vector<std::string>& names) {
-    return RunWriter(owner, archive, [&](TqvCompress& z, const TJobServices&, auto&) {
-        z.ExactNames = true;  // "*.txt" or "a,b" deletes only itself
-        z.FilesList() = names;
-        return names.empty() ? 0 : z.DeleteMatchingEntries();
-    });
+    return DeleteEntries(owner, archive, names, TCompressionJob::TNameMatch::Exact);
 }
 
 int DeleteMatchingEntries(QWidget* owner, const std::string& archive,
                           const std::vector<std::string>& patterns) {
-    return RunWriter(owner, archive, [&](TqvCompress& z, const TJobServices&, auto&) {
-        z.FilesList() = patterns;
-        return patterns.empty() ? 0 : z.DeleteMatchingEntries();
-    });
+    return DeleteEntries(owner, archive, patterns, TCompressionJob::TNameMatch::Patterns);
 }
 
 int AddFilesToArchive(QWidget* owner, const std::string& archive,
-                      const std::vector<std::string>& files) {
-    const TCompressSettings& settings = GetCompressSettings(false);
-    return RunWriter(
-        owner, archive,
-        [&](TqvCompress& z, const TJobServices& services, TThrottledProgress& progress) {
-            z.PackLevel = CompressionLevel(settings.CompressRate);
-            z.ZipAction = ZipActionOf(settings.ZipAction);
-            z.Password = settings.Password;
-            std::vector<std::string> list;
-            for (const std::string& file : files) {
-                std::error_code ec;
-                if (std::filesystem::is_directory(file, ec)) {
-                    list.push_back(file + "/");
-                    list.push_back(">" + file + "/*");
-                } else if (file.find_first_of("*?") != std::string::npos) {
-                    // "Add with wildcards": the pattern in its folder, subfolders as chosen.
-                    list.push_back((settings.IncludeAllSubFolders ? ">" : "|") + file);
-                } else {
-                    list.push_back(file);
-                }
-            }
-            if (settings.PathStore == TPathStore::Full) {
-                z.SetStorePaths(true);
-            } else if (!files.empty()) {
-                z.SetRelativePaths(true);
-                z.SetRootDir(std::filesystem::path(files.front()).parent_path().string());
-            }
-            z.Recurse = true;
-            z.AddDirEntriesOnRecurse = true;
-            z.FilesList() = list;
-            TArchiveWrite run(services, progress);
-            return run.Run(z).Written;
+                      const std::vector<std::string>& files, bool wildcardMode) {
+    if (files.empty()) return 0;
+    const TCompressTotals totals =
+        RunCompression(owner, [&](TCompressionJob& compression, TWindowJob&) {
+            // "Add with wildcards": the pattern's folder, the pattern taken from the settings.
+            return wildcardMode ? compression.EachFolderOneZip(FolderOf(files.front()), archive)
+                                : compression.ZipAllFilesToOne(files, archive);
         });
+    return totals.Files;
 }
 
 void SetArchiveComment(const std::string& archive, const std::string& text) {

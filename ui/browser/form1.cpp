@@ -21,11 +21,13 @@
 #include "app/settings/profile.h"
 #include "ui/browser/archive_model.h"
 #include "ui/browser/archive_view.h"
+#include "ui/browser/archive_watcher.h"
 #include "ui/browser/browser_dialogs.h"
 #include "ui/browser/form1_actions.h"
 #include "ui/dialogs/confirm_reg_zip_dlg.h"
 #include "ui/dialogs/splash.h"
 #include "ui/jobs/batch_wizard_run.h"
+#include "ui/jobs/desktop_shell.h"
 #include "ui/lang/language_menu.h"
 #include "ui/lang/property_paths.h"
 #include "ui/lang/translate_window.h"
@@ -70,12 +72,18 @@ TForm1::TForm1(QWidget* parent) : QMainWindow(parent), act_(std::make_unique<TAc
             [this](int column) { ListView1ColumnClick(column); });
     connect(ListView1->selectionModel(), &QItemSelectionModel::selectionChanged, this,
             [this] { SelectionChanged(); });
-    connect(ListView1, &QAbstractItemView::doubleClicked, this, [this] { ListView1DblClick(); });
+    connect(ListView1, &QAbstractItemView::doubleClicked, this,
+            [this] { ListView1DblClick(TViewSender::List); });
     ListView1->OnFilesDropped = [this](const std::vector<std::string>& paths) {
         AddDroppedFiles(paths);
     };
     ListView1->OnDragOut = [this] { return ExtractSelectionForDrag(); };
     AskFiles = AskFilesToAddTo;
+    desktopShell_ = std::make_unique<TDesktopShell>();
+    ViewShell = desktopShell_.get();
+    watcher_ = new TArchiveWatcher(this);
+    watcher_->OnChange = [this] { ArchiveChangedOutside(); };
+    watcher_->CanAsk = [this] { return isEnabled(); };  // never in the middle of a job
     setMinimumSize(470, 350);
     resize(627, 400);
     TFormPlacement placement{y(), x(), height(), width()};
@@ -141,8 +149,10 @@ void TForm1::CreateActions() {
     on(a.ToolExtract, &TForm1::ToolButtonSExtractClick);
     on(a.Delete, &TForm1::DeleteClick);
     on(a.ToolDelete, &TForm1::DeleteClick);
-    on(a.View, &TForm1::ListView1DblClick);
-    on(a.ToolView, &TForm1::ListView1DblClick);
+    connect(a.View, &QAction::triggered, this,
+            [this] { ListView1DblClick(TViewSender::MenuItem); });
+    connect(a.ToolView, &QAction::triggered, this,
+            [this] { ListView1DblClick(TViewSender::ToolButton); });
     on(a.Comment, &TForm1::ToolButtonScommentClick);
     on(a.ToolComment, &TForm1::ToolButtonScommentClick);
     connect(a.Exit, &QAction::triggered, this, &QWidget::close);
@@ -323,6 +333,7 @@ void TForm1::closeEvent(QCloseEvent* event) {
     SaveFormPlacement("Form1", {y(), x(), height(), width()});
     SaveFColumnWidths();
     recent_.Save();
+    viewFolders_.DeleteViewFolders();
     event->accept();
 }
 

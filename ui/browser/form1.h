@@ -8,7 +8,9 @@
 
 #include "app/browser/entry_table.h"
 #include "app/browser/recent_archives.h"
+#include "app/browser/view_entry.h"
 #include "app/desktop/reg_file_type.h"
+#include "ui/dialogs/add_files_dlg.h"
 
 class QAction;
 class QLabel;
@@ -20,6 +22,7 @@ namespace brx {
 
 class TArchiveModel;
 class TArchiveView;
+class TArchiveWatcher;
 
 // Form1: the archive browser. It lists the entries of one open archive and starts the
 // commands that work on it; what it lists, sorts, totals and titles comes from app/browser,
@@ -39,6 +42,8 @@ class TForm1 : public QMainWindow {
     TArchiveView* ListView() const { return ListView1; }
     const TSortState& SortState() const { return sort_; }
     const TRecentArchives& Recent() const { return recent_; }
+    const TViewFolders& ViewFolders() const { return viewFolders_; }
+    TArchiveWatcher& Watcher() const { return *watcher_; }
     QString StatusText(int panel) const;
 
     // Operations (named as the commands of the window).
@@ -52,7 +57,9 @@ class TForm1 : public QMainWindow {
     void ToolButtonSExtractClick();
     void DeleteClick();
     void ToolButtonScommentClick();
-    void ListView1DblClick();
+    // The View command: the tool bar and the menu open the text viewer, a double-click in the
+    // list the desktop's program.
+    void ListView1DblClick(TViewSender sender = TViewSender::ToolButton);
     void ReopenClick(const std::string& path);
     void AddDroppedFiles(const std::vector<std::string>& paths);
     // Extracts the selected entries into a fresh folder and returns their paths.
@@ -61,7 +68,9 @@ class TForm1 : public QMainWindow {
     void Retranslate();
 
     // The add step, replaceable by tests: returns the chosen files (empty: cancelled).
-    std::function<std::vector<std::string>(QWidget* owner, const std::string& archive)> AskFiles;
+    std::function<TAddFilesChoice(QWidget* owner, const std::string& archive)> AskFiles;
+    // What a double-clicked entry is opened with (the desktop unless a test replaces it).
+    TJobShell* ViewShell = nullptr;
 
   protected:
     void changeEvent(QEvent* event) override;
@@ -84,6 +93,7 @@ class TForm1 : public QMainWindow {
     void LanguageChosen();
     bool DoReadZip(const std::string& name);
     void ShowReadProgress(int done, int total);
+    void ArchiveChangedOutside();
 
     TEntryTable table_;
     TArchiveModel* model_ = nullptr;
@@ -97,6 +107,9 @@ class TForm1 : public QMainWindow {
     TRegFileType regFileType_;
     TEntryTotals selected_;
     std::string dragFolder_;  // entries extracted for dragging out; removed at the end
+    TViewFolders viewFolders_;
+    std::unique_ptr<TJobShell> desktopShell_;
+    TArchiveWatcher* watcher_ = nullptr;
 
     QLabel* panel0_ = nullptr;
     QLabel* panel1_ = nullptr;

@@ -18,6 +18,7 @@
 #include "app/settings/job_settings.h"
 #include "ui/browser/archive_model.h"
 #include "ui/browser/archive_view.h"
+#include "ui/browser/archive_watcher.h"
 #include "ui/browser/form1.h"
 #include "ui/browser/form1_actions.h"
 #include "ui/dialogs/wait_cursor.h"
@@ -125,6 +126,13 @@ void TForm1::CloseArchive() {
 
 void TForm1::SetAppCation() {
     setWindowTitle(QString::fromStdString(BrowserTitle(archiveName_)));
+    if (watcher_) watcher_->SetFileName(archiveName_);
+}
+
+void TForm1::ArchiveChangedOutside() {
+    const std::string question =
+        FormatLangText("Message", 17, {archiveName_}) + "\n" + LangText("Message", 19);
+    if (AskQuestion(question, false, this) == QMessageBox::Yes) ReloadZip();
 }
 
 void TForm1::DisplayTotal() {

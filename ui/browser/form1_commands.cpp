@@ -1,9 +1,8 @@
 // Form1's commands on the open archive: new, open, add, extract, delete, comment, view, and
 // what is dropped on or dragged out of the list.
 #include <QAction>
-#include <QDesktopServices>
 #include <QRadioButton>
-#include <QUrl>
+#include <algorithm>
 #include <filesystem>
 
 #include "app/browser/browser_texts.h"
@@ -12,6 +11,7 @@
 #include "app/lang/lang.h"
 #include "platform/tempfile.h"
 #include "ui/browser/archive_view.h"
+#include "ui/browser/archive_watcher.h"
 #include "ui/browser/browser_dialogs.h"
 #include "ui/browser/browser_jobs.h"
 #include "ui/browser/form1.h"
@@ -19,7 +19,9 @@
 #include "ui/dialogs/comment_dlg.h"
 #include "ui/dialogs/delete_confirm_dlg.h"
 #include "ui/dialogs/single_extract_to_dlg.h"
+#include "ui/dialogs/wait_cursor.h"
 #include "ui/lang/message_box.h"
+#include "ui/viewer/text_viewer_dlg.h"
 
 namespace brx {
 namespace {
@@ -61,14 +63,16 @@ void TForm1::NewZipClick() {
 
 void TForm1::ToolButtonSaddClick() {
     if (archiveName_.empty() || !AskFiles) return;
-    const std::vector<std::string> files = AskFiles(this, archiveName_);
-    if (files.empty()) return;
-    AddFilesToArchive(this, archiveName_, files);
+    TWatchPause ownChange(*watcher_);
+    const TAddFilesChoice choice = AskFiles(this, archiveName_);
+    if (choice.Files.empty()) return;
+    AddFilesToArchive(this, archiveName_, choice.Files, choice.WildcardMode);
     if (Exists(archiveName_)) ReloadZip();
 }
 
 void TForm1::AddDroppedFiles(const std::vector<std::string>& paths) {
     if (archiveName_.empty() || paths.empty()) return;
+    TWatchPause ownChange(*watcher_);
     AddFilesToArchive(this, archiveName_, paths);
     if (Exists(archiveName_)) ReloadZip();
 }
@@ -95,6 +99,7 @@ void TForm1::DeleteClick() {
     TDeleteComfirmDlg dialog(this);
     dialog.Prepare(!rows.empty());
     if (dialog.exec() != QDialog::Accepted) return;
+    TWatchPause ownChange(*watcher_);
     switch (dialog.Choice()) {
         case TDeleteComfirmDlg::TChoice::Selected:
             DeleteNamedEntries(this, archiveName_, table_.StoredNames(rows));
@@ -112,6 +117,7 @@ void TForm1::DeleteClick() {
 
 void TForm1::ToolButtonScommentClick() {
     if (archiveName_.empty()) return;
+    TWatchPause ownChange(*watcher_);
     TCommentDLG dialog(this);
     dialog.SetArchive(archiveName_, [this](const std::string& archive, const std::string& text) {
         TJobLock lock(this);
@@ -140,18 +146,30 @@ std::vector<std::string> TForm1::ExtractSelectionForDrag() {
     return paths;
 }
 
-void TForm1::ListView1DblClick() {
+void TForm1::ListView1DblClick(TViewSender sender) {
     if (archiveName_.empty()) return;
-    if (ListView1->SelectedRows().empty()) {
-        ShowInformation(LangText("Message", 12), this);
+    const std::vector<int> rows = ListView1->SelectedRows();
+    if (rows.empty()) {
+        if (SaysSelectFirst(sender)) ShowInformation(LangText("Message", 12), this);
         return;
     }
-    // Viewing proper (watching the file for changes) belongs to the viewer; until then the
-    // entry is extracted beside the dragged ones and opened by the desktop.
-    for (const std::string& path : ExtractSelectionForDrag()) {
-        QDesktopServices::openUrl(QUrl::fromLocalFile(QString::fromStdString(path)));
-        break;
-    }
+    const int current = ListView1->currentIndex().row();
+    const bool currentSelected = std::find(rows.begin(), rows.end(), current) != rows.end();
+    const std::string name =
+        table_.Row(size_t(currentSelected ? current : rows.front())).StoredName;
+    TViewServices services;
+    services.Extract = [this](const std::string& archive, const std::string& entry,
+                              const std::string& folder) {
+        TWaitCursor wait;
+        ExtractEntryForView(this, archive, entry, folder);
+    };
+    services.OpenInViewer = [this](const std::string& file) {
+        TTextViewerDLG::View(file, FolderOf(file), this);
+    };
+    services.Shell = ViewShell;
+    services.ShowError = [this](const std::string& text) { ShowError(text, this); };
+    ViewEntryInTempFolder(viewFolders_, services, archiveName_, name, ViewOpenerFor(sender));
+    SetAppCation();
 }
 
 }  // namespace brx

@@ -79,6 +79,8 @@ void TTextViewerDLG::View(const std::string& path, const std::string& ownedFolde
     window.FileName = path;
     window.OwnedFolder = ownedFolder;
     window.SetAppCation(path);
+    // Modal before it is first shown: exec() on a window already shown leaves it modeless.
+    window.setWindowModality(Qt::ApplicationModal);
     window.show();
     QApplication::processEvents();
     window.OpenFile();

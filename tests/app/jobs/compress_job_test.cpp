@@ -18,6 +18,7 @@
 #include "app/jobs/compress_mode.h"
 #include "app/jobs/compress_options.h"
 #include "app/settings/profile.h"
+#include "engine/compress/qv_compress.h"
 #include "tests/app/jobs/compress_fakes.h"
 #include "tests/app/settings/temp_home.h"
 
@@ -665,6 +666,31 @@ TEST_F(CompressJobTest, DeleteArchiveEntriesTakesExactNames) {
     TCompressionJob job(settings_, services_);
     EXPECT_EQ(job.DeleteArchiveEntries(At("d.zip"), {"a*.txt"}), 1);
     EXPECT_EQ(ViewZips({At("d.zip")})[At("d.zip")].Names, (TNames{"A*.TXT", "ab.txt"}));
+    // The delete window's file types are patterns, letter case ignored.
+    EXPECT_EQ(job.DeleteArchiveEntries(At("d.zip"), {"a*.txt"},
+                                       TCompressionJob::TNameMatch::Patterns),
+              2);
+    EXPECT_TRUE(ViewZips({At("d.zip")})[At("d.zip")].Names.empty());
+}
+
+// The archive browser adds to the open archive without wiping the comment the user gave it;
+// the command-line jobs set the comment file's text (a space without one).
+TEST_F(CompressJobTest, KeepArchiveCommentLeavesTheCommentOfAnArchiveThatExists) {
+    for (const bool keep : {true, false}) {
+        const std::string zip = At(keep ? "kept.zip" : "replaced.zip");
+        test::MakeZip(zip, {{"old.txt", "1"}});
+        TqvCompress commenter;
+        commenter.SetZipName(zip);
+        commenter.ReadZip();
+        commenter.SetZipComment("the user's words");
+        commenter.SaveChangedArchive();
+        TCompressionJob job(settings_, services_);
+        job.KeepArchiveComment = keep;
+        job.ZipAllFilesToOne({At("a/x.txt")}, zip);
+        const TZipView view = ViewZips({zip})[zip];
+        EXPECT_EQ(view.Names, (TNames{"old.txt", "x.txt"})) << zip;
+        EXPECT_EQ(view.Comment, keep ? "the user's words" : " ") << zip;
+    }
 }
 
 }  // namespace

@@ -64,7 +64,9 @@ TEST_F(TargetFolderTest, CommitRenamesOverTheTargetWithTimeAndMode) {
     const uint8_t data[] = {'n', 'e', 'w'};
     ASSERT_TRUE(temp->Write(data, sizeof data));
     EXPECT_EQ(Slurp(root_ / "out" / "f.txt"), "old");  // untouched until Commit
-    ASSERT_TRUE(temp->Commit("f.txt", 1'000'000'000, 04755, false, error)) << error;
+    ASSERT_EQ(temp->Commit("f.txt", 1'000'000'000, 04755, false, error),
+              TTempTarget::TPlaced::Placed)
+        << error;
     EXPECT_EQ(Slurp(root_ / "out" / "f.txt"), "new");
     struct stat st;
     ASSERT_EQ(::stat((root_ / "out" / "f.txt").c_str(), &st), 0);
@@ -100,7 +102,8 @@ TEST_F(TargetFolderTest, CommitReplacesASymbolicLinkItselfNotItsTarget) {
     ASSERT_TRUE(temp);
     const uint8_t data[] = {'n'};
     ASSERT_TRUE(temp->Write(data, 1));
-    ASSERT_TRUE(temp->Commit("f.txt", std::nullopt, 0644, false, error));
+    ASSERT_EQ(temp->Commit("f.txt", std::nullopt, 0644, false, error),
+              TTempTarget::TPlaced::Placed);
     EXPECT_FALSE(fs::is_symlink(root_ / "out" / "f.txt"));
     EXPECT_EQ(Slurp(root_ / "elsewhere" / "victim"), "keep");
 }
