@@ -11,6 +11,8 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSpinBox>
+#include <QTimer>
+#include <QToolBar>
 #include <QtTest>
 #include <filesystem>
 #include <fstream>
@@ -19,6 +21,7 @@
 #include "app/wizard/folder_depth.h"
 #include "engine/common/cancel.h"
 #include "tests/ui/ui_test_env.h"
+#include "ui/browser/form1.h"
 #include "ui/dialogs/add_folder_by_depth_dlg.h"
 #include "ui/dialogs/batch_wizard_dlg.h"
 #include "ui/dialogs/compress_pages.h"
@@ -435,6 +438,27 @@ class BatchWizardTest : public QObject {
             if (!action->isSeparator()) texts << action->text();
         QCOMPARE(texts, (QStringList{"全选", "全不选", "移除选中项", "清空"}));
         QCOMPARE(Child<QPushButton>(window, "NextButton")->text(), QString("下一步(&N) >"));
+    }
+
+    // The Batch menu's two commands, also on the tool bar, open the wizard in their mode.
+    void mainWindowOpensTheWizard() {
+        TForm1 form;
+        const std::pair<const char*, TWizardMode> commands[] = {
+            {"Batchzip1", TWizardMode::Compression}, {"BatchExtract1", TWizardMode::Extraction}};
+        for (const auto& [name, mode] : commands) {
+            auto* action = form.findChild<QAction*>(name);
+            QVERIFY(action && action->isEnabled());
+            QVERIFY(Child<QToolBar>(form, "ToolBar1")->actions().contains(action));
+            QString shown;
+            QTimer::singleShot(300, [&shown] {
+                if (auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget())) {
+                    shown = dialog->objectName() + ' ' + dialog->windowTitle();
+                    dialog->reject();
+                }
+            });
+            action->trigger();
+            QCOMPARE(shown, "frmBatchWizardDLG " + BatchWizardCaption(mode));
+        }
     }
 
     // The caption names the job.

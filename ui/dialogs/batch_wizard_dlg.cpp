@@ -127,6 +127,7 @@ TfrmBatchWizardDLG::TfrmBatchWizardDLG(TWizardMode mode, QWidget* parent)
     setProperty(kTextsFromCode, true);  // the caption names the job
     setWindowTitle(BatchWizardCaption(mode));
     setWindowFlag(Qt::WindowContextHelpButtonHint, false);
+    setWindowFlag(Qt::WindowMinimizeButtonHint, true);
     state_.Mode = mode;
     state_.CurrentDir = QDir::currentPath().toStdString();
     choosers_.Folder = [](QWidget* owner, const std::string& initial) {
@@ -277,7 +278,7 @@ QWidget* TfrmBatchWizardDLG::MakeExtractOptionsPage() {
     typesLayout->addWidget(extractPatterns_, 1);
     layout->addWidget(types);
     overwrite_ = new TRadioGroup("RGUnzExtract", "File Overwrite method:",
-                                 {"Always ask user", "Overwrite", "Rename", "Skip"}, page);
+                                 {"Always ask user", "Overwrite", "Rename", "Skip"}, page, 2);
     overwrite_->SetItemIndex(0);
     layout->addWidget(overwrite_);
     recreateDirs_ =

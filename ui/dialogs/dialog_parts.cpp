@@ -5,10 +5,12 @@
 #include <QDialog>
 #include <QDialogButtonBox>
 #include <QEvent>
+#include <QGridLayout>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QStyle>
 #include <QVBoxLayout>
+#include <algorithm>
 
 #include "app/lang/lang.h"
 #include "app/settings/profile.h"
@@ -32,14 +34,16 @@ QDialogButtonBox* OkCancelButtons(QDialog& dialog, const QString& okText, const 
 }
 
 TRadioGroup::TRadioGroup(const QString& name, const QString& caption, const QStringList& items,
-                         QWidget* parent)
+                         QWidget* parent, int columns)
     : QGroupBox(caption, parent), buttons_(this) {
     setObjectName(name);
-    auto* layout = new QVBoxLayout(this);
+    auto* layout = new QGridLayout(this);
+    // Filled column by column, each column as long as the first.
+    const int rows = (int(items.size()) + std::max(columns, 1) - 1) / std::max(columns, 1);
     for (int i = 0; i < items.size(); ++i) {
         auto* button = new QRadioButton(items[i], this);
         buttons_.addButton(button, i);
-        layout->addWidget(button);
+        layout->addWidget(button, i % std::max(rows, 1), i / std::max(rows, 1));
     }
     SetItemIndex(0);
 }

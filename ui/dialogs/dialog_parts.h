@@ -19,7 +19,7 @@ class TRadioGroup : public QGroupBox {
 
   public:
     TRadioGroup(const QString& name, const QString& caption, const QStringList& items,
-                QWidget* parent);
+                QWidget* parent, int columns = 1);
     int ItemIndex() const { return buttons_.checkedId(); }
     void SetItemIndex(int index);
     QAbstractButton* Item(int index) const { return buttons_.button(index); }
