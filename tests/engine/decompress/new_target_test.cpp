@@ -176,7 +176,7 @@ void FlipByteAt(const fs::path& archive, const std::string& marker, size_t past)
     WriteFile(archive, bytes);
 }
 
-enum class Failure { BadCrc, DamagedDeflate, CutStored, Cancelled };
+enum class Failure { BadCrc, DamagedDeflate, CutStored, Cancelled, CancelledAtStart };
 
 struct FailureCase {
     const char* label;
@@ -208,6 +208,7 @@ TEST_P(FailureTest, FailedEntryLeavesNothing) {
             break;
         }
         case Failure::Cancelled:
+        case Failure::CancelledAtStart:
             MakeZip(archive_, {{"ok.txt", "fine"}, {"sub/bad.bin", big, 0}});
             break;
     }
@@ -220,10 +221,18 @@ TEST_P(FailureTest, FailedEntryLeavesNothing) {
         e.OnGetNextBuffer = [&](TqvDeCompress&, uint8_t*, size_t&) {
             if (++buffers == 2) cancel.Cancel();
         };
+    // Cancelled once the entry is under way, whether expanded ahead or not.
+    auto started = e.OnStartUnZip;
+    if (GetParam().failure == Failure::CancelledAtStart)
+        e.OnStartUnZip = [&](TqvDeCompress& s, int i, std::string& name, bool& skip) {
+            started(s, i, name, skip);
+            if (name.ends_with("bad.bin")) cancel.Cancel();
+        };
     if (GetParam().failure == Failure::CutStored) {
         e.IncompleteZipMode = izAssumeBad;
         EXPECT_THROW(e.UnZip(), EFatalUnzipError);
-    } else if (GetParam().failure == Failure::Cancelled) {
+    } else if (GetParam().failure == Failure::Cancelled ||
+               GetParam().failure == Failure::CancelledAtStart) {
         EXPECT_THROW(e.UnZip(), EUserCanceled);
     } else {
         EXPECT_EQ(e.UnZip(), 1);
@@ -233,15 +242,16 @@ TEST_P(FailureTest, FailedEntryLeavesNothing) {
     EXPECT_EQ(TreeOf(out_), (std::set<std::string>{"ok.txt", "sub/"}));
 }
 
-INSTANTIATE_TEST_SUITE_P(Failures, FailureTest,
-                         ::testing::Values(FailureCase{"bad_crc", Failure::BadCrc},
-                                           FailureCase{"damaged_deflate", Failure::DamagedDeflate},
-                                           FailureCase{"archive_cut_inside_stored_data",
-                                                       Failure::CutStored},
-                                           FailureCase{"cancelled_mid_entry", Failure::Cancelled}),
-                         [](const ::testing::TestParamInfo<FailureCase>& info) {
-                             return std::string(info.param.label);
-                         });
+INSTANTIATE_TEST_SUITE_P(
+    Failures, FailureTest,
+    ::testing::Values(FailureCase{"bad_crc", Failure::BadCrc},
+                      FailureCase{"damaged_deflate", Failure::DamagedDeflate},
+                      FailureCase{"archive_cut_inside_stored_data", Failure::CutStored},
+                      FailureCase{"cancelled_mid_entry", Failure::Cancelled},
+                      FailureCase{"cancelled_as_the_entry_starts", Failure::CancelledAtStart}),
+    [](const ::testing::TestParamInfo<FailureCase>& info) {
+        return std::string(info.param.label);
+    });
 
 TEST_F(NewTargetTest, UmaskDecidesTheModeOfNewFiles) {
     MakeZip(archive_, {{"rw.txt", "a", 8, {2020, 6, 15, 12, 30, 44}, 0666},
