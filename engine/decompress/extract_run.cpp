@@ -737,37 +737,40 @@ TExtractRun::TStep TExtractRun::PlaceLink(int index, const TZipHeaderInfo& entry
     return TStep::Done;
 }
 
-bool TExtractRun::PlaceFile(int index, TTempTarget& temp, const TLocation& location,
-                            const std::string& targetName, uint32_t mode) {
+bool TExtractRun::PlaceFile(int index, const TZipHeaderInfo& entry, TTempTarget& temp,
+                            TLocation& location, std::string& targetName, uint32_t mode) {
     std::string error;
     const bool flush = engine_.FlushFilesOnClose;
-    auto placed = temp.Commit(location.Leaf, currentMtime_, mode, flush, error);
-    if (placed == TTempTarget::TPlaced::Taken) {
-        // Another party took the name since it was found free: theirs stays unless every
-        // existing target is to be replaced anyway.
-        if (engine_.OverwriteMode != Always) {
+    for (int attempt = 0; attempt < 3; ++attempt) {
+        auto placed = temp.Commit(location.Leaf, currentMtime_, mode, flush, error);
+        if (placed == TTempTarget::TPlaced::Placed) return true;
+        if (placed == TTempTarget::TPlaced::Failed) break;
+        // Taken since it was found free (or, in a folder this run made, taken as free: by
+        // another party, or by an entry of the same name): an existing target like any other.
+        const File* folder = &location.Folder();
+        bool absent = false;
+        if (!MayOverwrite(index, entry, location, targetName, absent)) {
             temp.Discard();
-            Skip(srNoOverwrite, targetName, index, "the target appeared meanwhile (kept)", 0);
             return false;
         }
+        if (&location.Folder() != folder) {
+            error = "the name chosen for the target lies in another folder";
+            break;
+        }
+        if (absent) continue;
         error = TargetBlocked(location);
-        if (!error.empty()) {
-            temp.Discard();
-            Skip(srCreateError, targetName, index, error, 0);
-            return false;
-        }
+        if (!error.empty()) break;
         temp.AllowReplace();
-        placed = temp.Commit(location.Leaf, currentMtime_, mode, flush, error);
     }
-    if (placed == TTempTarget::TPlaced::Placed) return true;
-    Skip(srCreateError, targetName, index, error, 0);
+    temp.Discard();
+    Skip(srCreateError, targetName, index, error.empty() ? "the target keeps changing" : error, 0);
     return false;
 }
 
 TExtractRun::TStep TExtractRun::Verified(int index, const TZipHeaderInfo& entry,
-                                         std::optional<TTempTarget>& temp,
-                                         const TLocation& location, const std::string& targetName,
-                                         uint32_t crc, bool good, const std::string& damage) {
+                                         std::optional<TTempTarget>& temp, TLocation& location,
+                                         std::string& targetName, uint32_t crc, bool good,
+                                         const std::string& damage) {
     if (good) {
         if (temp) {
             // Nothing becomes writable by everyone from stored bits.
@@ -776,7 +779,7 @@ TExtractRun::TStep TExtractRun::Verified(int index, const TZipHeaderInfo& entry,
                     ? RestoredMode(entry.VersionMadeBy, entry.ExternalAttributes, createdMode_) &
                           ~(umask_ | 0002)
                     : createdMode_;
-            if (!PlaceFile(index, *temp, location, targetName, mode)) return TStep::Done;
+            if (!PlaceFile(index, entry, *temp, location, targetName, mode)) return TStep::Done;
         }
         if (engine_.OnEndUnZip) engine_.OnEndUnZip(engine_, index, targetName);
         ++count_;

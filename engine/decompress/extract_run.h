@@ -112,16 +112,16 @@ class TExtractRun {
                                             const std::string& targetName, bool absent);
     // The permission bits asked for a new file, before the umask.
     uint32_t NewFileMode(const TZipHeaderInfo& entry) const;
-    // Puts the verified file in place; a name taken meanwhile is replaced only when every
-    // existing target is to be. False when the entry was skipped.
-    bool PlaceFile(int index, TTempTarget& temp, const TLocation& location,
-                   const std::string& targetName, uint32_t mode);
+    // Puts the verified file in place; a name found taken then goes through the overwrite
+    // decision as any existing target. False when the entry was skipped.
+    bool PlaceFile(int index, const TZipHeaderInfo& entry, TTempTarget& temp, TLocation& location,
+                   std::string& targetName, uint32_t mode);
     // Opens the folders of a target, noting those this run makes.
     std::optional<File> OpenTargetFolder(const std::vector<std::string>& folders,
                                          std::string& error);
     TStep Verified(int index, const TZipHeaderInfo& entry, std::optional<TTempTarget>& temp,
-                   const TLocation& location, const std::string& targetName, uint32_t crc,
-                   bool good, const std::string& damage);
+                   TLocation& location, std::string& targetName, uint32_t crc, bool good,
+                   const std::string& damage);
     // size: the entry's bytes, which the progress meter accounts for by itself.
     void Skip(TSkipReason reason, const std::string& name, int index, const std::string& detail,
               int64_t size);

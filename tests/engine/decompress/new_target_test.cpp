@@ -161,6 +161,35 @@ INSTANTIATE_TEST_SUITE_P(
                       TakenCase{"always_existing_folder", Always, false, false}),
     [](const ::testing::TestParamInfo<TakenCase>& info) { return std::string(info.param.label); });
 
+// Two entries of one name in a folder the run makes: the second meets the first's file and goes
+// through the overwrite decision like any existing target, the question included.
+TEST_F(NewTargetTest, SecondEntryOfTheSameNameIsAnExistingTarget) {
+    struct Case {
+        TUZOverwriteMode mode;
+        bool answer;  // to the overwrite question, in Prompt mode
+        const char* expected;
+        int questions;
+    };
+    for (const Case& c : {Case{Never, false, "one", 0}, Case{Always, false, "two", 0},
+                          Case{Prompt, true, "two", 1}, Case{Prompt, false, "one", 1}}) {
+        SCOPED_TRACE(int(c.mode) * 10 + c.answer);
+        fs::remove_all(out_);
+        MakeZip(archive_, {{"d/x.txt", "one"}, {"d/x.txt", "two"}});
+        TqvDeCompress e;
+        Configure(e, c.mode);
+        int questions = 0;
+        if (c.mode == Prompt)
+            e.OnPromptForOverwrite = [&](TqvDeCompress&, bool& replace, int, std::string&) {
+                ++questions;
+                replace = c.answer;
+            };
+        e.UnZip();
+        EXPECT_EQ(Slurp(out_ / "d" / "x.txt"), c.expected);
+        EXPECT_EQ(questions, c.questions);
+        EXPECT_EQ(TreeOf(out_), (std::set<std::string>{"d/", "d/x.txt"}));
+    }
+}
+
 std::string Noise(size_t size) {
     std::string noise;
     uint32_t x = 7;
