@@ -42,8 +42,9 @@ class TExpandAhead {
     // How far ahead the run reads: entries and compressed bytes.
     static constexpr size_t kMaxJobs = 64;
     static constexpr size_t kMaxPackedBytes = 8 << 20;
-    // Larger entries are expanded by the run itself, streaming.
-    static constexpr uint64_t kMaxEntrySize = 1 << 20;
+    // Larger entries are expanded by the run itself, streaming: they are few, and buffers of
+    // their size would each cost fresh pages from the system.
+    static constexpr uint64_t kMaxEntrySize = 64 << 10;
 
     TExpandAhead();
     ~TExpandAhead();  // stops the worker; jobs not taken are dropped
