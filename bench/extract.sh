@@ -51,5 +51,5 @@ for name in ("brx", "unzip", "7z"):
     t = results[name]["median"]
     print(f"| {name} | {t:.3f} | {brx / t:.2f} |")
 print(f"\nbrx extract takes {brx / results['unzip']['median']:.2f}x the time of unzip "
-      f"(target: at most 0.70x) and {brx / results['7z']['median']:.2f}x the time of 7z x")
+      f"(target: at most 0.50x) and {brx / results['7z']['median']:.2f}x the time of 7z x")
 PY

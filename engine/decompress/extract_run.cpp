@@ -1,8 +1,10 @@
 #include "engine/decompress/extract_run.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <filesystem>
+#include <thread>
 
 #include "engine/common/byte_order.h"
 #include "engine/common/prompter.h"
@@ -163,15 +165,52 @@ void TExtractRun::ProcessLoop() {
     if (engine_.OnStartUnZipInfo) engine_.OnStartUnZipInfo(engine_, selected, total_, stop);
     if (selected == 0 || stop) return;
     meter_.Start(total_);
+    // Handlers that see the raw data, and sets of volumes, keep every entry on this thread.
+    if (!testOnly_ && engine_.MultiMode() == mmNone && !engine_.OnGetNextBuffer &&
+        !engine_.OnDecrypt && std::thread::hardware_concurrency() > 1)
+        ahead_ = std::make_unique<TExpandAhead>();
     for (int i = 0; i < engine_.Count(); ++i) {
         const TZipHeaderInfo& entry = *engine_.SortedEntries->Entry(i);
         if (!entry.Selected) continue;
+        if (ahead_) QueueAhead(i);
         // Each selected entry accounts for its size, whatever becomes of it.
         meter_.BeginEntry(entry.UncompressedSize, entry.UncompressedSize);
         while (ExtractEntry(i) == TStep::Retry) meter_.RestartEntry();
         meter_.EndEntry();
     }
+    ahead_.reset();
     meter_.Finish();
+}
+
+void TExtractRun::QueueAhead(int index) {
+    if (nextAhead_ > index && !ahead_->RunningLow()) return;
+    for (nextAhead_ = std::max(nextAhead_, index);
+         nextAhead_ < engine_.Count() && ahead_->HasRoom(); ++nextAhead_) {
+        const TZipHeaderInfo& entry = *engine_.SortedEntries->Entry(nextAhead_);
+        if (!entry.Selected || entry.IsDirectory() || entry.Encrypted() || IsLinkEntry(entry) ||
+            (entry.Method != 0 && entry.Method != kMethodDeflated) ||
+            uint64_t(entry.CompressedSize) > TExpandAhead::kMaxEntrySize ||
+            uint64_t(entry.UncompressedSize) > TExpandAhead::kMaxEntrySize ||
+            engine_.overlaps_.contains(&entry))
+            continue;
+        if (auto job = ReadAhead(entry, nextAhead_)) ahead_->Submit(std::move(job));
+    }
+    ahead_->Start();
+}
+
+std::unique_ptr<TAheadJob> TExtractRun::ReadAhead(const TZipHeaderInfo& entry, int index) {
+    auto job = std::make_unique<TAheadJob>();
+    std::string error;
+    if (!ReadLocalHeader(entry, job->DataOffset, job->LocalDosTime, job->ExtendedMtime, error))
+        return nullptr;  // the run meets the damage itself
+    job->Index = index;
+    job->Entry = {entry.Method, entry.Flags, uint64_t(entry.CompressedSize),
+                  uint64_t(entry.UncompressedSize)};
+    job->Packed.resize(size_t(entry.CompressedSize));
+    engine_.ZipStream->Seek(job->DataOffset, soBeginning);
+    if (engine_.ZipStream->Read(job->Packed.data(), job->Packed.size()) != job->Packed.size())
+        return nullptr;  // cut short: the run reports it as it comes
+    return job;
 }
 
 void TExtractRun::Skip(TSkipReason reason, const std::string& name, int index,
@@ -558,7 +597,12 @@ TExtractRun::TStep TExtractRun::ExtractEntry(int index) {
     uint32_t localDosTime = 0;
     std::optional<int64_t> extendedMtime;
     std::string error;
-    if (!ReadLocalHeader(entry, dataOffset, localDosTime, extendedMtime, error)) {
+    std::unique_ptr<TAheadJob> ahead = ahead_ ? ahead_->Take(index) : nullptr;
+    if (ahead) {
+        dataOffset = ahead->DataOffset;
+        localDosTime = ahead->LocalDosTime;
+        extendedMtime = ahead->ExtendedMtime;
+    } else if (!ReadLocalHeader(entry, dataOffset, localDosTime, extendedMtime, error)) {
         Skip(srDamaged, entry.FullName(), index, error, entry.UncompressedSize);
         return TStep::Done;
     }
@@ -579,8 +623,9 @@ TExtractRun::TStep TExtractRun::ExtractEntry(int index) {
 
     std::string linkText;
     TExpanded expanded =
-        ExpandData(entry, dataOffset, dataSize, entry.Encrypted() ? &keys : nullptr,
-                   temp ? &*temp : nullptr, targetName, link ? &linkText : nullptr);
+        ahead ? TakeExpanded(entry, *ahead, temp ? &*temp : nullptr, targetName)
+              : ExpandData(entry, dataOffset, dataSize, entry.Encrypted() ? &keys : nullptr,
+                           temp ? &*temp : nullptr, targetName, link ? &linkText : nullptr);
     if (expanded.Good && link)
         return PlaceLink(index, entry, target.Folders, location, targetName, linkText);
     currentMtime_ = EntryMtime(entry, extendedMtime);
@@ -641,12 +686,35 @@ TExtractRun::TExpanded TExtractRun::ExpandData(const TZipHeaderInfo& entry, int6
         failed = true;
         damage = e.what();
     }
-    bool good = !failed && sink.Crc() == entry.CRC32 && sink.Written() == entry.UncompressedSize;
+    return Judge(entry, failed, sink.Crc(), sink.Written(), damage);
+}
+
+TExtractRun::TExpanded TExtractRun::Judge(const TZipHeaderInfo& entry, bool failed, uint32_t crc,
+                                          int64_t written, std::string damage) {
+    bool good = !failed && crc == entry.CRC32 && written == entry.UncompressedSize;
     if (!good && damage.empty())
-        damage = sink.Written() == entry.UncompressedSize
+        damage = written == entry.UncompressedSize
                      ? "CRC mismatch"
                      : "the data expands to fewer bytes than recorded";
-    return {good, sink.Crc(), damage};
+    return {good, crc, damage};
+}
+
+TExtractRun::TExpanded TExtractRun::TakeExpanded(const TZipHeaderInfo& entry, TAheadJob& job,
+                                                 TTempTarget* temp, const std::string& targetName) {
+    CheckCancelled(engine_.CancelToken);
+    if (engine_.DoProcessMessages) ProcessMessages();
+    TExpanded expanded = Judge(entry, !job.Good, job.Crc, int64_t(job.Data.size()), job.Damage);
+    // Only checked data is written: a bad entry's file is discarded anyway.
+    if (!expanded.Good) return expanded;
+    // In the blocks a streamed entry comes in, so progress reads the same.
+    for (size_t at = 0; at < job.Data.size(); at += kExpandBlockSize) {
+        size_t count = std::min(kExpandBlockSize, job.Data.size() - at);
+        if (temp && !temp->Write(job.Data.data() + at, count))
+            throw ECantWriteUCF("Cannot write " + targetName + ": " + std::strerror(errno),
+                                TErrorPlace{SlashName(entry), 0, targetName});
+        meter_.Advance(int64_t(count), int64_t(count));
+    }
+    return expanded;
 }
 
 TExtractRun::TStep TExtractRun::PlaceLink(int index, const TZipHeaderInfo& entry,
@@ -669,37 +737,40 @@ TExtractRun::TStep TExtractRun::PlaceLink(int index, const TZipHeaderInfo& entry
     return TStep::Done;
 }
 
-bool TExtractRun::PlaceFile(int index, TTempTarget& temp, const TLocation& location,
-                            const std::string& targetName, uint32_t mode) {
+bool TExtractRun::PlaceFile(int index, const TZipHeaderInfo& entry, TTempTarget& temp,
+                            TLocation& location, std::string& targetName, uint32_t mode) {
     std::string error;
     const bool flush = engine_.FlushFilesOnClose;
-    auto placed = temp.Commit(location.Leaf, currentMtime_, mode, flush, error);
-    if (placed == TTempTarget::TPlaced::Taken) {
-        // Another party took the name since it was found free: theirs stays unless every
-        // existing target is to be replaced anyway.
-        if (engine_.OverwriteMode != Always) {
+    for (int attempt = 0; attempt < 3; ++attempt) {
+        auto placed = temp.Commit(location.Leaf, currentMtime_, mode, flush, error);
+        if (placed == TTempTarget::TPlaced::Placed) return true;
+        if (placed == TTempTarget::TPlaced::Failed) break;
+        // Taken since it was found free (or, in a folder this run made, taken as free: by
+        // another party, or by an entry of the same name): an existing target like any other.
+        const File* folder = &location.Folder();
+        bool absent = false;
+        if (!MayOverwrite(index, entry, location, targetName, absent)) {
             temp.Discard();
-            Skip(srNoOverwrite, targetName, index, "the target appeared meanwhile (kept)", 0);
             return false;
         }
+        if (&location.Folder() != folder) {
+            error = "the name chosen for the target lies in another folder";
+            break;
+        }
+        if (absent) continue;
         error = TargetBlocked(location);
-        if (!error.empty()) {
-            temp.Discard();
-            Skip(srCreateError, targetName, index, error, 0);
-            return false;
-        }
+        if (!error.empty()) break;
         temp.AllowReplace();
-        placed = temp.Commit(location.Leaf, currentMtime_, mode, flush, error);
     }
-    if (placed == TTempTarget::TPlaced::Placed) return true;
-    Skip(srCreateError, targetName, index, error, 0);
+    temp.Discard();
+    Skip(srCreateError, targetName, index, error.empty() ? "the target keeps changing" : error, 0);
     return false;
 }
 
 TExtractRun::TStep TExtractRun::Verified(int index, const TZipHeaderInfo& entry,
-                                         std::optional<TTempTarget>& temp,
-                                         const TLocation& location, const std::string& targetName,
-                                         uint32_t crc, bool good, const std::string& damage) {
+                                         std::optional<TTempTarget>& temp, TLocation& location,
+                                         std::string& targetName, uint32_t crc, bool good,
+                                         const std::string& damage) {
     if (good) {
         if (temp) {
             // Nothing becomes writable by everyone from stored bits.
@@ -708,7 +779,7 @@ TExtractRun::TStep TExtractRun::Verified(int index, const TZipHeaderInfo& entry,
                     ? RestoredMode(entry.VersionMadeBy, entry.ExternalAttributes, createdMode_) &
                           ~(umask_ | 0002)
                     : createdMode_;
-            if (!PlaceFile(index, *temp, location, targetName, mode)) return TStep::Done;
+            if (!PlaceFile(index, entry, *temp, location, targetName, mode)) return TStep::Done;
         }
         if (engine_.OnEndUnZip) engine_.OnEndUnZip(engine_, index, targetName);
         ++count_;

@@ -6,6 +6,7 @@
 
 #include <array>
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <set>
 #include <string>
@@ -13,6 +14,7 @@
 
 #include "engine/crypto/zip_cipher.h"
 #include "engine/decompress/decompress.h"
+#include "engine/decompress/expand_ahead.h"
 #include "engine/decompress/extract_path.h"
 #include "engine/decompress/extract_target.h"
 #include "engine/methods/expand.h"
@@ -81,6 +83,15 @@ class TExtractRun {
     TExpanded ExpandData(const TZipHeaderInfo& entry, int64_t dataOffset, int64_t dataSize,
                          CipherKeys* keys, TTempTarget* temp, const std::string& targetName,
                          std::string* linkText);
+    // Writes what an entry expanded ahead to into temp, and checks it.
+    TExpanded TakeExpanded(const TZipHeaderInfo& entry, TAheadJob& job, TTempTarget* temp,
+                           const std::string& targetName);
+    // The verdict on an entry's output.
+    static TExpanded Judge(const TZipHeaderInfo& entry, bool failed, uint32_t crc, int64_t written,
+                           std::string damage);
+    // Queues the small entries from index on, as far as the worker has room, to expand ahead.
+    void QueueAhead(int index);
+    std::unique_ptr<TAheadJob> ReadAhead(const TZipHeaderInfo& entry, int index);
     bool PasswordAccepted(int index, const TZipHeaderInfo& entry, uint32_t localDosTime,
                           const std::array<uint8_t, kEncryptionHeaderSize>& header,
                           CipherKeys& keys);
@@ -101,16 +112,16 @@ class TExtractRun {
                                             const std::string& targetName, bool absent);
     // The permission bits asked for a new file, before the umask.
     uint32_t NewFileMode(const TZipHeaderInfo& entry) const;
-    // Puts the verified file in place; a name taken meanwhile is replaced only when every
-    // existing target is to be. False when the entry was skipped.
-    bool PlaceFile(int index, TTempTarget& temp, const TLocation& location,
-                   const std::string& targetName, uint32_t mode);
+    // Puts the verified file in place; a name found taken then goes through the overwrite
+    // decision as any existing target. False when the entry was skipped.
+    bool PlaceFile(int index, const TZipHeaderInfo& entry, TTempTarget& temp, TLocation& location,
+                   std::string& targetName, uint32_t mode);
     // Opens the folders of a target, noting those this run makes.
     std::optional<File> OpenTargetFolder(const std::vector<std::string>& folders,
                                          std::string& error);
     TStep Verified(int index, const TZipHeaderInfo& entry, std::optional<TTempTarget>& temp,
-                   const TLocation& location, const std::string& targetName, uint32_t crc,
-                   bool good, const std::string& damage);
+                   TLocation& location, std::string& targetName, uint32_t crc, bool good,
+                   const std::string& damage);
     // size: the entry's bytes, which the progress meter accounts for by itself.
     void Skip(TSkipReason reason, const std::string& name, int index, const std::string& detail,
               int64_t size);
@@ -125,6 +136,8 @@ class TExtractRun {
     bool cachedFresh_ = false;
     std::set<std::vector<std::string>> madeFolders_;
     Expander expander_;
+    std::unique_ptr<TExpandAhead> ahead_;  // when the run can use a second core
+    int nextAhead_ = 0;                    // the first entry not yet looked at for it
     uint32_t umask_ = 022;
     uint32_t createdMode_ = 0644;
     std::optional<int64_t> currentMtime_;  // of the entry being extracted

@@ -161,6 +161,35 @@ INSTANTIATE_TEST_SUITE_P(
                       TakenCase{"always_existing_folder", Always, false, false}),
     [](const ::testing::TestParamInfo<TakenCase>& info) { return std::string(info.param.label); });
 
+// Two entries of one name in a folder the run makes: the second meets the first's file and goes
+// through the overwrite decision like any existing target, the question included.
+TEST_F(NewTargetTest, SecondEntryOfTheSameNameIsAnExistingTarget) {
+    struct Case {
+        TUZOverwriteMode mode;
+        bool answer;  // to the overwrite question, in Prompt mode
+        const char* expected;
+        int questions;
+    };
+    for (const Case& c : {Case{Never, false, "one", 0}, Case{Always, false, "two", 0},
+                          Case{Prompt, true, "two", 1}, Case{Prompt, false, "one", 1}}) {
+        SCOPED_TRACE(int(c.mode) * 10 + c.answer);
+        fs::remove_all(out_);
+        MakeZip(archive_, {{"d/x.txt", "one"}, {"d/x.txt", "two"}});
+        TqvDeCompress e;
+        Configure(e, c.mode);
+        int questions = 0;
+        if (c.mode == Prompt)
+            e.OnPromptForOverwrite = [&](TqvDeCompress&, bool& replace, int, std::string&) {
+                ++questions;
+                replace = c.answer;
+            };
+        e.UnZip();
+        EXPECT_EQ(Slurp(out_ / "d" / "x.txt"), c.expected);
+        EXPECT_EQ(questions, c.questions);
+        EXPECT_EQ(TreeOf(out_), (std::set<std::string>{"d/", "d/x.txt"}));
+    }
+}
+
 std::string Noise(size_t size) {
     std::string noise;
     uint32_t x = 7;
@@ -176,7 +205,7 @@ void FlipByteAt(const fs::path& archive, const std::string& marker, size_t past)
     WriteFile(archive, bytes);
 }
 
-enum class Failure { BadCrc, DamagedDeflate, CutStored, Cancelled };
+enum class Failure { BadCrc, DamagedDeflate, CutStored, Cancelled, CancelledAtStart };
 
 struct FailureCase {
     const char* label;
@@ -208,6 +237,7 @@ TEST_P(FailureTest, FailedEntryLeavesNothing) {
             break;
         }
         case Failure::Cancelled:
+        case Failure::CancelledAtStart:
             MakeZip(archive_, {{"ok.txt", "fine"}, {"sub/bad.bin", big, 0}});
             break;
     }
@@ -220,10 +250,18 @@ TEST_P(FailureTest, FailedEntryLeavesNothing) {
         e.OnGetNextBuffer = [&](TqvDeCompress&, uint8_t*, size_t&) {
             if (++buffers == 2) cancel.Cancel();
         };
+    // Cancelled once the entry is under way, whether expanded ahead or not.
+    auto started = e.OnStartUnZip;
+    if (GetParam().failure == Failure::CancelledAtStart)
+        e.OnStartUnZip = [&](TqvDeCompress& s, int i, std::string& name, bool& skip) {
+            started(s, i, name, skip);
+            if (name.ends_with("bad.bin")) cancel.Cancel();
+        };
     if (GetParam().failure == Failure::CutStored) {
         e.IncompleteZipMode = izAssumeBad;
         EXPECT_THROW(e.UnZip(), EFatalUnzipError);
-    } else if (GetParam().failure == Failure::Cancelled) {
+    } else if (GetParam().failure == Failure::Cancelled ||
+               GetParam().failure == Failure::CancelledAtStart) {
         EXPECT_THROW(e.UnZip(), EUserCanceled);
     } else {
         EXPECT_EQ(e.UnZip(), 1);
@@ -233,15 +271,16 @@ TEST_P(FailureTest, FailedEntryLeavesNothing) {
     EXPECT_EQ(TreeOf(out_), (std::set<std::string>{"ok.txt", "sub/"}));
 }
 
-INSTANTIATE_TEST_SUITE_P(Failures, FailureTest,
-                         ::testing::Values(FailureCase{"bad_crc", Failure::BadCrc},
-                                           FailureCase{"damaged_deflate", Failure::DamagedDeflate},
-                                           FailureCase{"archive_cut_inside_stored_data",
-                                                       Failure::CutStored},
-                                           FailureCase{"cancelled_mid_entry", Failure::Cancelled}),
-                         [](const ::testing::TestParamInfo<FailureCase>& info) {
-                             return std::string(info.param.label);
-                         });
+INSTANTIATE_TEST_SUITE_P(
+    Failures, FailureTest,
+    ::testing::Values(FailureCase{"bad_crc", Failure::BadCrc},
+                      FailureCase{"damaged_deflate", Failure::DamagedDeflate},
+                      FailureCase{"archive_cut_inside_stored_data", Failure::CutStored},
+                      FailureCase{"cancelled_mid_entry", Failure::Cancelled},
+                      FailureCase{"cancelled_as_the_entry_starts", Failure::CancelledAtStart}),
+    [](const ::testing::TestParamInfo<FailureCase>& info) {
+        return std::string(info.param.label);
+    });
 
 TEST_F(NewTargetTest, UmaskDecidesTheModeOfNewFiles) {
     MakeZip(archive_, {{"rw.txt", "a", 8, {2020, 6, 15, 12, 30, 44}, 0666},
