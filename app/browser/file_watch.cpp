@@ -2,6 +2,8 @@
 
 #include <sys/stat.h>
 
+#include "platform/file.h"
+
 namespace brx {
 
 TFileStamp ReadFileStamp(const std::string& path) {
@@ -10,7 +12,7 @@ TFileStamp ReadFileStamp(const std::string& path) {
     TFileStamp stamp;
     stamp.Exists = true;
     stamp.Size = int64_t(st.st_size);
-    stamp.ModifiedNs = int64_t(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec;
+    stamp.ModifiedNs = MtimeNsOf(st);
     stamp.Inode = uint64_t(st.st_ino);
     return stamp;
 }

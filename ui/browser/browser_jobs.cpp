@@ -57,12 +57,9 @@ TJobTotals ExtractNamedEntries(QWidget* owner, const std::string& archive,
 bool ExtractForDrag(QWidget* owner, const std::string& archive,
                     const std::vector<std::string>& names, const std::string& folder) {
     TWindowJob job(owner);
-    TDecompressSettings settings(GetDecompressSettings(false));
-    settings.TargetOption = TTargetOption::TargetPath;
-    settings.TargetPath = folder;
-    settings.MakeDirByFileName = false;
-    settings.RecreateDirsWhenExtract = false;
-    settings.DeleteSourceFileWhenDone = false;
+    const TDecompressSettings& base = GetDecompressSettings(false);
+    TDecompressSettings settings = FlatExtractionSettings(base, folder);
+    settings.IgnoreError = base.IgnoreError;  // a drag succeeds only when every entry came out
     TExtractionJob extraction(settings, job.services);
     const TJobTotals totals = extraction.ExtractEntries(archive, names);
     return !totals.Cancelled && totals.Skipped == 0 && totals.Failures.empty();
