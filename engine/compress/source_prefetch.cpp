@@ -53,8 +53,8 @@ size_t HeldBytes(const TPreparedSource& p) {
 }  // namespace
 
 TSourcePrefetch::TSourcePrefetch(std::vector<TJob> jobs, int level)
-    : jobs_(std::move(jobs)), level_(level) {
-    if (level_ > 0) deflate_ = std::make_unique<DeflateBuffers>();
+    : jobs_(std::move(jobs)), level_(level), states_(jobs_.size(), TState::Waiting) {
+    if (level_ > 0) workerDeflate_ = std::make_unique<DeflateBuffers>();
     worker_ = std::thread([this] { Work(); });
 }
 
@@ -70,25 +70,31 @@ TSourcePrefetch::~TSourcePrefetch() {
 std::unique_ptr<TPreparedSource> TSourcePrefetch::Take(size_t index) {
     std::unique_lock lock(mutex_);
     taken_ = std::max(taken_, index);
-    while (!ready_.empty() && ready_.front().first < index) {
-        readyBytes_ -= HeldBytes(*ready_.front().second);
-        ready_.pop_front();
+    while (!ready_.empty() && ready_.begin()->first < index) {
+        readyBytes_ -= HeldBytes(*ready_.begin()->second);
+        ready_.erase(ready_.begin());
     }
-    if (next_ <= index) {
-        // The worker is behind: the writer does this one itself, and the worker goes on after it.
+    if (states_[index] == TState::Waiting) {
+        // No one has begun it: the writer does it itself, and preparing goes on after it.
         next_ = index + 1;
         return nullptr;
     }
-    if (finished_ <= index) {
+    while (states_[index] != TState::Done) {
+        if (next_ < jobs_.size() && HasRoom()) {
+            if (level_ > 0 && !writerDeflate_) writerDeflate_ = std::make_unique<DeflateBuffers>();
+            PrepareNext(lock, writerDeflate_.get());
+            continue;
+        }
         writerWaiting_ = true;
         if (workerWaiting_) workerWakes_.notify_one();
-        writerWakes_.wait(lock, [&] { return finished_ > index; });
+        writerWakes_.wait(lock, [&] { return states_[index] == TState::Done; });
         writerWaiting_ = false;
     }
-    if (ready_.empty() || ready_.front().first != index) return nullptr;
-    std::unique_ptr<TPreparedSource> prepared = std::move(ready_.front().second);
+    auto found = ready_.find(index);
+    if (found == ready_.end()) return nullptr;
+    std::unique_ptr<TPreparedSource> prepared = std::move(found->second);
     readyBytes_ -= HeldBytes(*prepared);
-    ready_.pop_front();
+    ready_.erase(found);
     if (workerWaiting_ && HasRoom()) workerWakes_.notify_one();
     return prepared;
 }
@@ -98,29 +104,33 @@ bool TSourcePrefetch::HasRoom() const {
 }
 
 void TSourcePrefetch::Work() {
+    std::unique_lock lock(mutex_);
     for (;;) {
-        size_t i = 0;
-        {
-            std::unique_lock lock(mutex_);
-            workerWaiting_ = true;
-            workerWakes_.wait(lock, [&] { return stop_ || HasRoom(); });
-            workerWaiting_ = false;
-            if (stop_ || next_ >= jobs_.size()) return;
-            i = next_++;
-        }
-        std::unique_ptr<TPreparedSource> prepared;
-        if (jobs_[i].Take) prepared = Prepare(jobs_[i]);
-        std::lock_guard lock(mutex_);
-        if (prepared && i >= taken_) {
-            readyBytes_ += HeldBytes(*prepared);
-            ready_.emplace_back(i, std::move(prepared));
-        }
-        finished_ = i + 1;
+        workerWaiting_ = true;
+        workerWakes_.wait(lock, [&] { return stop_ || HasRoom(); });
+        workerWaiting_ = false;
+        if (stop_ || next_ >= jobs_.size()) return;
+        PrepareNext(lock, workerDeflate_.get());
         if (writerWaiting_) writerWakes_.notify_one();
     }
 }
 
-std::unique_ptr<TPreparedSource> TSourcePrefetch::Prepare(const TJob& job) {
+void TSourcePrefetch::PrepareNext(std::unique_lock<std::mutex>& lock, DeflateBuffers* deflate) {
+    const size_t i = next_++;
+    states_[i] = TState::Begun;
+    lock.unlock();
+    std::unique_ptr<TPreparedSource> prepared;
+    if (jobs_[i].Take) prepared = Prepare(jobs_[i], deflate);
+    lock.lock();
+    if (prepared && i >= taken_) {
+        readyBytes_ += HeldBytes(*prepared);
+        ready_.emplace(i, std::move(prepared));
+    }
+    states_[i] = TState::Done;
+}
+
+std::unique_ptr<TPreparedSource> TSourcePrefetch::Prepare(const TJob& job,
+                                                          DeflateBuffers* deflate) const {
     // Any failure leaves the file to the writer, which meets it again and handles it as always.
     try {
         auto out = std::make_unique<TPreparedSource>();
@@ -129,18 +139,18 @@ std::unique_ptr<TPreparedSource> TSourcePrefetch::Prepare(const TJob& job) {
         if (!out->Stamp.isRegular() || out->Stamp.size > kMaxFileSize) return nullptr;
         out->Store = job.Store;
         out->Raw.reserve(out->Stamp.size);
-        PrepareData(file, *out);
+        PrepareData(file, *out, deflate);
         return out;
     } catch (...) {
         return nullptr;
     }
 }
 
-void TSourcePrefetch::PrepareData(File& file, TPreparedSource& out) {
+void TSourcePrefetch::PrepareData(File& file, TPreparedSource& out, DeflateBuffers* deflate) const {
     TRecordingSource source(file, out);
     if (!out.Store) {
         TRecordingSink sink(out);
-        out.Result = DeflateEntry(*deflate_, level_, source, sink);
+        out.Result = DeflateEntry(*deflate, level_, source, sink);
         return;
     }
     RunningCRC crc;

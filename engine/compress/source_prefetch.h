@@ -1,7 +1,9 @@
 #pragma once
 
 // Reading and compressing the next small files on a second thread while the writer puts the
-// previous ones into the archive. The worker only prepares bytes in memory: every event,
+// previous ones into the archive. When the file the writer needs next is still being prepared,
+// the writer prepares a later one itself instead of waiting, so both cores compress. Preparing
+// only puts bytes in memory: every event,
 // question, progress report, cancel check and archive write stays on the writer's thread,
 // which replays what the worker recorded. Whatever the worker cannot do exactly as the
 // writer would (a file it cannot open, a read error, a file too large) it leaves to the
@@ -10,7 +12,7 @@
 #include <condition_variable>
 #include <cstddef>
 #include <cstdint>
-#include <deque>
+#include <map>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -48,36 +50,41 @@ class TSourcePrefetch {
     TSourcePrefetch(const TSourcePrefetch&) = delete;
     TSourcePrefetch& operator=(const TSourcePrefetch&) = delete;
 
-    // The prepared form of job `index`, waiting for the worker if it has begun it; null when
-    // the writer must do it itself (also when the worker has not reached it yet, so both
-    // threads work). Indexes are taken in increasing order; skipped ones are dropped.
+    // The prepared form of job `index`, waiting for the worker if it has begun it (and
+    // preparing later jobs meanwhile); null when the writer must do it itself (also when no
+    // one has begun it yet). Indexes are taken in increasing order; skipped ones are dropped.
     std::unique_ptr<TPreparedSource> Take(size_t index);
 
     // Files above this size are left to the writer.
     static constexpr uint64_t kMaxFileSize = 1024 * 1024;
 
   private:
+    enum class TState : uint8_t { Waiting, Begun, Done };
+
     void Work();
-    std::unique_ptr<TPreparedSource> Prepare(const TJob& job);
-    void PrepareData(File& file, TPreparedSource& out);
+    // Under lock: begins the next job, prepares it with the lock released, and files it.
+    void PrepareNext(std::unique_lock<std::mutex>& lock, DeflateBuffers* deflate);
+    std::unique_ptr<TPreparedSource> Prepare(const TJob& job, DeflateBuffers* deflate) const;
+    void PrepareData(File& file, TPreparedSource& out, DeflateBuffers* deflate) const;
 
     const std::vector<TJob> jobs_;
     const int level_;
-    std::unique_ptr<DeflateBuffers> deflate_;
+    std::unique_ptr<DeflateBuffers> workerDeflate_;
+    std::unique_ptr<DeflateBuffers> writerDeflate_;
 
-    bool HasRoom() const;  // under mutex_: whether the worker may prepare another file
+    bool HasRoom() const;  // under mutex_: whether another file may be prepared
 
     std::mutex mutex_;
     std::condition_variable writerWakes_;  // a job finished
     std::condition_variable workerWakes_;  // room in the queue, or stop
     bool writerWaiting_ = false;
     bool workerWaiting_ = false;
-    // Finished jobs not yet taken, by index, in order.
-    std::deque<std::pair<size_t, std::unique_ptr<TPreparedSource>>> ready_;
+    // Finished jobs not yet taken, by index.
+    std::map<size_t, std::unique_ptr<TPreparedSource>> ready_;
     size_t readyBytes_ = 0;
-    size_t next_ = 0;      // the first job neither the worker nor the writer has begun
-    size_t finished_ = 0;  // the worker is done with every job it began below this
-    size_t taken_ = 0;     // the writer takes nothing below this
+    std::vector<TState> states_;  // of every job
+    size_t next_ = 0;             // the first job no one has begun
+    size_t taken_ = 0;            // the writer takes nothing below this
     bool stop_ = false;
     std::thread worker_;
 };
