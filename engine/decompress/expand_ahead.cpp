@@ -117,6 +117,7 @@ void TExpandAhead::Work() {
         working_ = job->Index;
         lock.unlock();
         Expand(expander, *job);
+        if (job->Folder) WriteOutput(*job);
         lock.lock();
         working_ = -1;
         finished_.push_back(std::move(job));
@@ -138,6 +139,17 @@ void TExpandAhead::Expand(Expander& expander, TAheadJob& job) {
         job.Damage = "the entry could not be expanded";
     }
     job.Crc = sink.Crc();
+}
+
+void TExpandAhead::WriteOutput(TAheadJob& job) {
+    // Only checked data; any failure leaves the file to the run, which then meets it itself.
+    if (!job.Good || job.Crc != job.ExpectedCrc || job.Data.size() != job.Entry.UncompressedSize)
+        return;
+    std::string error;
+    std::optional<TTempTarget> output = TTempTarget::Create(*job.Folder, error, job.NewFilePerms);
+    if (!output || !output->Write(job.Data.data(), job.Data.size())) return;
+    if (job.Mtime && !output->SetMtime(*job.Mtime)) return;
+    job.Output = std::move(output);
 }
 
 }  // namespace brx

@@ -2,10 +2,12 @@
 
 // Expanding small entries ahead, on a second thread, while the run writes the ones before them.
 // Extracting many small files spends most of its time in the file system; the inflating and
-// CRC of the next entries fit into that time on another core. Only pure work moves: the run
-// reads each entry's compressed bytes itself, and everything that touches a file, asks a
-// question or reports an event stays on its thread, in its order. An entry expanded ahead is
-// held in memory, checked, until the run comes to it, so a bad one still leaves nothing.
+// CRC of the next entries fit into that time on another core. The run reads each entry's
+// compressed bytes itself, and everything that names a file, asks a question or reports an
+// event stays on its thread, in its order. An entry expanded ahead is held in memory, checked,
+// until the run comes to it, so a bad one still leaves nothing. Where the run already knows the
+// folder an entry goes to, the worker also writes the checked data into a new file there that
+// has no name yet; the run gives it its name, or drops it, which leaves nothing either.
 
 #include <condition_variable>
 #include <cstdint>
@@ -17,7 +19,9 @@
 #include <thread>
 #include <vector>
 
+#include "engine/decompress/extract_target.h"
 #include "engine/methods/expand.h"
+#include "platform/file.h"
 
 namespace brx {
 
@@ -31,10 +35,20 @@ struct TAheadJob {
     ExpandEntry Entry;
     std::vector<uint8_t> Packed;
 
+    // Where the file is expected to go, with what it is expected to be; no Folder: nowhere.
+    std::shared_ptr<const File> Folder;
+    uint32_t ExpectedCrc = 0;
+    uint32_t NewFilePerms = 0;
+    std::optional<int64_t> Mtime;
+
     std::vector<uint8_t> Data;
     uint32_t Crc = 0;
     bool Good = false;   // the data decoded to its end, within the recorded size
     std::string Damage;  // why not, in the run's words
+    // The checked data in a file of Folder without a name, its time set; after Folder, so it
+    // goes before the folder may close.
+    std::optional<TTempTarget> Output;
+    bool OutputTaken = false;  // the run took Output as the entry's file
 };
 
 class TExpandAhead {
@@ -66,6 +80,7 @@ class TExpandAhead {
   private:
     void Work();
     static void Expand(Expander& expander, TAheadJob& job);
+    static void WriteOutput(TAheadJob& job);
     size_t Jobs() const;  // held in any state; mutex_ held
 
     mutable std::mutex mutex_;

@@ -193,9 +193,23 @@ void TExtractRun::QueueAhead(int index) {
             uint64_t(entry.UncompressedSize) > TExpandAhead::kMaxEntrySize ||
             engine_.overlaps_.contains(&entry))
             continue;
-        if (auto job = ReadAhead(entry, nextAhead_)) ahead_->Submit(std::move(job));
+        if (auto job = ReadAhead(entry, nextAhead_)) {
+            PlanOutput(entry, *job);
+            ahead_->Submit(std::move(job));
+        }
     }
     ahead_->Start();
+}
+
+void TExtractRun::PlanOutput(const TZipHeaderInfo& entry, TAheadJob& job) const {
+    if (!cachedFolder_) return;
+    TEntryTarget target = BuildEntryTarget(entry.Directory(), entry.FileName(),
+                                           engine_.RecreateDirs, engine_.RootDir());
+    if (!target.Ok() || target.Folders != cachedFolders_) return;
+    job.Folder = cachedFolder_;
+    job.ExpectedCrc = entry.CRC32;
+    job.NewFilePerms = NewFileMode(entry);
+    job.Mtime = EntryMtime(entry, job.ExtendedMtime);
 }
 
 std::unique_ptr<TAheadJob> TExtractRun::ReadAhead(const TZipHeaderInfo& entry, int index) {
@@ -311,11 +325,11 @@ bool TExtractRun::LocateTarget(const TEntryTarget& target, const std::string& ta
             cachedFolder_.reset();
             auto folder = OpenTargetFolder(target.Folders, error);
             if (!folder) return false;
-            cachedFolder_ = std::move(*folder);
+            cachedFolder_ = std::make_shared<const File>(std::move(*folder));
             cachedFolders_ = target.Folders;
             cachedFresh_ = madeFolders_.contains(target.Folders);
         }
-        location.Shared = &*cachedFolder_;
+        location.Shared = cachedFolder_.get();
         location.Owned.reset();
         location.Leaf = target.FileName;
         location.Fresh = cachedFresh_;
@@ -495,13 +509,19 @@ std::string TExtractRun::TargetBlocked(const TLocation& location) const {
 
 std::optional<TTempTarget> TExtractRun::CreateTarget(int index, const TZipHeaderInfo& entry,
                                                      const TLocation& location,
-                                                     const std::string& targetName, bool absent) {
+                                                     const std::string& targetName, bool absent,
+                                                     TAheadJob* ahead) {
     // A target found absent blocks nothing; the new file gets its final bits at once.
     std::string error = absent ? std::string() : TargetBlocked(location);
     std::optional<TTempTarget> temp;
-    if (error.empty())
+    if (absent && ahead && ahead->Output && ahead->Folder.get() == &location.Folder()) {
+        temp = std::move(ahead->Output);
+        ahead->Output.reset();
+        ahead->OutputTaken = true;
+    } else if (error.empty()) {
         temp = TTempTarget::Create(location.Folder(), error,
                                    absent ? std::optional(NewFileMode(entry)) : std::nullopt);
+    }
     if (!temp) Skip(srCreateError, targetName, index, error, entry.UncompressedSize);
     return temp;
 }
@@ -618,7 +638,7 @@ TExtractRun::TStep TExtractRun::ExtractEntry(int index) {
         return TStep::Done;
 
     std::optional<TTempTarget> temp;
-    if (!testOnly_ && !OpenOutput(index, entry, link, location, targetName, temp))
+    if (!testOnly_ && !OpenOutput(index, entry, link, location, targetName, temp, ahead.get()))
         return TStep::Done;
 
     std::string linkText;
@@ -634,14 +654,15 @@ TExtractRun::TStep TExtractRun::ExtractEntry(int index) {
 }
 
 bool TExtractRun::OpenOutput(int index, const TZipHeaderInfo& entry, bool link, TLocation& location,
-                             std::string& targetName, std::optional<TTempTarget>& temp) {
+                             std::string& targetName, std::optional<TTempTarget>& temp,
+                             TAheadJob* ahead) {
     // In a folder this run made there is nothing to check or ask about; a name taken there
     // meanwhile shows when the file is put in place.
     bool absent = true;
     if ((link || !location.Fresh) && !MayOverwrite(index, entry, location, targetName, absent))
         return false;
     if (!link) {
-        temp = CreateTarget(index, entry, location, targetName, absent);
+        temp = CreateTarget(index, entry, location, targetName, absent, ahead);
         return temp.has_value();
     }
     std::string blocked = TargetBlocked(location);
@@ -709,7 +730,7 @@ TExtractRun::TExpanded TExtractRun::TakeExpanded(const TZipHeaderInfo& entry, TA
     // In the blocks a streamed entry comes in, so progress reads the same.
     for (size_t at = 0; at < job.Data.size(); at += kExpandBlockSize) {
         size_t count = std::min(kExpandBlockSize, job.Data.size() - at);
-        if (temp && !temp->Write(job.Data.data() + at, count))
+        if (temp && !job.OutputTaken && !temp->Write(job.Data.data() + at, count))
             throw ECantWriteUCF("Cannot write " + targetName + ": " + std::strerror(errno),
                                 TErrorPlace{SlashName(entry), 0, targetName});
         meter_.Advance(int64_t(count), int64_t(count));

@@ -73,7 +73,7 @@ class TExtractRun {
     // After the overwrite decision: the temporary file of a file entry, or for a link only the
     // check that the target may be replaced. False when the entry was skipped.
     bool OpenOutput(int index, const TZipHeaderInfo& entry, bool link, TLocation& location,
-                    std::string& targetName, std::optional<TTempTarget>& temp);
+                    std::string& targetName, std::optional<TTempTarget>& temp, TAheadJob* ahead);
     struct TExpanded {
         bool Good = false;
         uint32_t Crc = 0;
@@ -91,6 +91,8 @@ class TExtractRun {
                            std::string damage);
     // Queues the small entries from index on, as far as the worker has room, to expand ahead.
     void QueueAhead(int index);
+    // Names the folder the entry's file is to go to when it is the one open now.
+    void PlanOutput(const TZipHeaderInfo& entry, TAheadJob& job) const;
     std::unique_ptr<TAheadJob> ReadAhead(const TZipHeaderInfo& entry, int index);
     bool PasswordAccepted(int index, const TZipHeaderInfo& entry, uint32_t localDosTime,
                           const std::array<uint8_t, kEncryptionHeaderSize>& header,
@@ -107,9 +109,11 @@ class TExtractRun {
     // Asks OnBadPassword, else the prompter, for another password; true when one was given that
     // differs from Password (it becomes Password and the entry is tried again).
     bool OfferNewPassword(int index, const TZipHeaderInfo& entry);
+    // ahead: the entry as expanded ahead, whose file is taken when it is in the right folder.
     std::optional<TTempTarget> CreateTarget(int index, const TZipHeaderInfo& entry,
                                             const TLocation& location,
-                                            const std::string& targetName, bool absent);
+                                            const std::string& targetName, bool absent,
+                                            TAheadJob* ahead);
     // The permission bits asked for a new file, before the umask.
     uint32_t NewFileMode(const TZipHeaderInfo& entry) const;
     // Puts the verified file in place; a name found taken then goes through the overwrite
@@ -132,7 +136,7 @@ class TExtractRun {
     std::optional<TTargetFolder> target_;
     // The folder of the last file: archives list a folder's files together, so it is opened once.
     std::vector<std::string> cachedFolders_;
-    std::optional<File> cachedFolder_;
+    std::shared_ptr<const File> cachedFolder_;  // shared with files written ahead
     bool cachedFresh_ = false;
     std::set<std::vector<std::string>> madeFolders_;
     Expander expander_;

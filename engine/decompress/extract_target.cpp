@@ -106,13 +106,23 @@ bool TTempTarget::Write(const uint8_t* data, size_t size) {
     }
 }
 
+bool TTempTarget::SetMtime(int64_t mtime) {
+    try {
+        pending_.file().setMtimeNs(mtime * 1'000'000'000);
+        mtimeSet_ = mtime;
+        return true;
+    } catch (const EFileError&) {
+        return false;
+    }
+}
+
 TTempTarget::TPlaced TTempTarget::Commit(const std::string& targetName,
                                          std::optional<int64_t> mtime, uint32_t mode, bool flush,
                                          std::string& error) {
     File& file = pending_.file();
     try {
         if (!newName_) file.setMode(mode & 0777);
-        if (mtime) file.setMtimeNs(*mtime * 1'000'000'000);
+        if (mtime && mtime != mtimeSet_) file.setMtimeNs(*mtime * 1'000'000'000);
         if (flush) file.sync();
     } catch (const EFileError& e) {
         error = ErrnoText(e.error());

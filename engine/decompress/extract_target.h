@@ -60,6 +60,8 @@ class TTempTarget {
 
     // Writes all bytes; false (errno set) when the file system takes fewer.
     bool Write(const uint8_t* data, size_t size);
+    // Sets the modification time ahead of Commit, which then leaves it if it is the same.
+    bool SetMtime(int64_t mtime);
     // Sets the modification time (seconds since the epoch; none leaves it) and, unless it got
     // them at its creation, the permission bits, flushes to disk when asked and puts the file
     // over targetName. A file meant for a new name takes it only while nothing has it: Taken,
@@ -76,6 +78,7 @@ class TTempTarget {
 
     PendingFile pending_;
     bool newName_;  // made with its final bits, for a name nothing has
+    std::optional<int64_t> mtimeSet_;
 };
 
 }  // namespace brx

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <ctime>
 #include <map>
 
 #include "engine/common/cancel.h"
@@ -196,6 +197,85 @@ std::string Noise(size_t size) {
     for (size_t i = 0; i < size; ++i) noise += char((x = x * 1103515245 + 12345) >> 24);
     return noise;
 }
+
+struct AheadCase {
+    const char* label;
+    TUZOverwriteMode mode;
+    bool oldFiles;        // the folder holds an older file of every name
+    std::string takenBy;  // what another party writes at the chosen entry's name meanwhile
+    std::string moveTo;   // where a handler sends the chosen entry instead ("" keeps it)
+};
+
+std::ostream& operator<<(std::ostream& os, const AheadCase& c) {
+    return os << c.label;
+}
+
+class AheadTest : public NewTargetTest, public ::testing::WithParamInterface<AheadCase> {};
+
+// Many small entries in one folder: their files are written ahead of the run, and still each
+// goes where the run decides when it comes to it, as one written there and then would.
+TEST_P(AheadTest, FilesWrittenAheadGoWhereTheRunDecides) {
+    const AheadCase& c = GetParam();
+    std::vector<TPyEntry> entries;
+    std::set<std::string> tree = {"d/"};
+    for (int i = 0; i < 300; ++i) {
+        std::string leaf = "f" + std::to_string(i) + ".txt";
+        entries.push_back({"d/" + leaf,
+                           "entry " + std::to_string(i) + Noise(size_t(i * 13)),
+                           i % 2 ? 8 : 0,
+                           {2021, 1, 1 + i % 28, 10, 0, 0},
+                           i % 3 ? 0644 : 0600});
+        tree.insert("d/" + leaf);
+        if (c.oldFiles) WriteFile(out_ / "d" / leaf, "old");
+    }
+    MakeZip(archive_, entries);
+    const std::string chosen = (out_ / "d" / "f200.txt").string();
+    TqvDeCompress e;
+    Configure(e, c.mode);
+    auto started = e.OnStartUnZip;
+    e.OnStartUnZip = [&](TqvDeCompress& s, int i, std::string& name, bool& skip) {
+        started(s, i, name, skip);
+        if (name != chosen) return;
+        if (!c.takenBy.empty()) WriteFile(chosen, c.takenBy);
+        if (!c.moveTo.empty()) name = (out_ / c.moveTo).string();
+    };
+    e.UnZip();
+
+    if (!c.moveTo.empty()) {
+        tree.erase("d/f200.txt");
+        tree.insert(c.moveTo);
+        if (!c.moveTo.starts_with("d/")) tree.insert(c.moveTo.substr(0, c.moveTo.find('/') + 1));
+    }
+    EXPECT_EQ(TreeOf(out_), tree);
+    for (int i = 0; i < 300; ++i) {
+        const bool isChosen = i == 200;
+        fs::path file = out_ / (isChosen && !c.moveTo.empty() ? c.moveTo : entries[size_t(i)].Name);
+        SCOPED_TRACE(file.string());
+        std::string expected = entries[size_t(i)].Data;
+        if (c.mode == Never && isChosen && !c.takenBy.empty()) expected = c.takenBy;
+        if (c.mode == Never && c.oldFiles && !(isChosen && !c.moveTo.empty())) expected = "old";
+        EXPECT_EQ(Slurp(file), expected);
+        if (expected != entries[size_t(i)].Data) continue;
+        EXPECT_EQ(ModeOf(file), mode_t(i % 3 ? 0644 : 0600));
+        std::tm local{};
+        local.tm_year = 121;
+        local.tm_mday = 1 + i % 28;
+        local.tm_hour = 10;
+        local.tm_isdst = -1;
+        EXPECT_EQ(MtimeOf(file), int64_t(std::mktime(&local)));
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, AheadTest,
+    ::testing::Values(AheadCase{"plain", Never, false, "", ""},
+                      AheadCase{"taken_meanwhile_kept", Never, false, "theirs", ""},
+                      AheadCase{"taken_meanwhile_replaced", Always, false, "theirs", ""},
+                      AheadCase{"renamed_in_its_folder", Never, false, "", "d/renamed.txt"},
+                      AheadCase{"moved_to_another_folder", Never, false, "", "e/moved.txt"},
+                      AheadCase{"old_files_kept", Never, true, "", ""},
+                      AheadCase{"old_files_replaced", Always, true, "", ""}),
+    [](const ::testing::TestParamInfo<AheadCase>& info) { return std::string(info.param.label); });
 
 void FlipByteAt(const fs::path& archive, const std::string& marker, size_t past) {
     std::string bytes = Slurp(archive);
