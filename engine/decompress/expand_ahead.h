@@ -7,7 +7,8 @@
 // event stays on its thread, in its order. An entry expanded ahead is held in memory, checked,
 // until the run comes to it, so a bad one still leaves nothing. Where the run already knows the
 // folder an entry goes to, the worker also writes the checked data into a new file there that
-// has no name yet; the run gives it its name, or drops it, which leaves nothing either.
+// does not have its name yet (none at all where the file system allows); the run gives it its
+// name, or drops it, which leaves nothing either.
 
 #include <condition_variable>
 #include <cstdint>
@@ -45,8 +46,8 @@ struct TAheadJob {
     uint32_t Crc = 0;
     bool Good = false;   // the data decoded to its end, within the recorded size
     std::string Damage;  // why not, in the run's words
-    // The checked data in a file of Folder without a name, its time set; after Folder, so it
-    // goes before the folder may close.
+    // The checked data in a pending file of Folder, its time set; after Folder, so it goes
+    // before the folder may close.
     std::optional<TTempTarget> Output;
     bool OutputTaken = false;  // the run took Output as the entry's file
 };
