@@ -7,6 +7,7 @@
 // per chooser, disk or password question, three per overwrite question (any of its answers,
 // "to all", rename and cancel included); bit 7 of byte 4 keeps every existing file (No or No to
 // all), bit 6 asks for disks as for a spanned set. The rest is the archive.
+#include <algorithm>
 #include <cstdint>
 #include <cstdlib>
 #include <filesystem>
@@ -81,7 +82,8 @@ void Check(const fs::path& work, const fs::path& out, const std::set<std::string
     std::error_code ec;
     for (const auto& item : fs::recursive_directory_iterator(out, ec)) {
         std::string leaf = item.path().filename().string();
-        // A renamed copy of an entry named "qvZ..." gets "(n)"; temporary names never do.
+        // A renamed copy of an entry named "qvZ..." gets "(n)"; temporary names never do. An
+        // entry's folders may be named "qvZ..." too.
         if (leaf.starts_with("qvZ") && !leaves.contains(leaf) && leaf.find('(') == leaf.npos)
             std::abort();
         if (allKept && item.is_regular_file() && ReadBytes(item.path()) != kKept) std::abort();
@@ -112,8 +114,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         zip.SetZipName((work / "?").string());
         zip.SetDestDir("?");
         zip.ReadZip();
-        for (int i = 0; i < zip.Count(); ++i)
-            leaves.insert(fs::path(zip.Entry(i).FileName()).filename().string());
+        // Entries make files and folders of these names (kept with "\\" between them).
+        for (int i = 0; i < zip.Count(); ++i) {
+            std::string name = zip.Entry(i).FullName();
+            std::replace(name.begin(), name.end(), '\\', '/');
+            for (const fs::path& part : fs::path(name)) leaves.insert(part.string());
+        }
         zip.OverwriteMode = brx::Always;
         zip.UnZip();
         MarkFiles(prompter.out);
