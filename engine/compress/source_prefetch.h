@@ -3,11 +3,10 @@
 // Reading and compressing the next small files on a second thread while the writer puts the
 // previous ones into the archive. When the file the writer needs next is still being prepared,
 // the writer prepares a later one itself instead of waiting, so both cores compress. Preparing
-// only puts bytes in memory: every event,
-// question, progress report, cancel check and archive write stays on the writer's thread,
-// which replays what the worker recorded. Whatever the worker cannot do exactly as the
-// writer would (a file it cannot open, a read error, a file too large) it leaves to the
-// writer, which then meets the same condition itself.
+// only puts bytes in memory: every event, question, progress report, cancel check and archive
+// write stays on the writer's thread, which replays what was recorded. Whatever the worker
+// cannot do exactly as the writer would (a file it cannot open, a read error, a file too large)
+// it leaves to the writer, which then meets the same condition itself.
 
 #include <condition_variable>
 #include <cstddef>
