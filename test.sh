@@ -1,22 +1,36 @@
 #!/usr/bin/env bash
-# Installs what is missing, builds, and runs every test; then the engine tests once more
-# under AddressSanitizer + UndefinedBehaviorSanitizer.
+# Installs what is missing, builds, and runs every test: the Release tree with every label, then
+# one clang tree under AddressSanitizer + UndefinedBehaviorSanitizer with the engine tests, the
+# fuzz seed replays and the libFuzzer targets over their seeds. Prints each phase's time at the end.
 set -euo pipefail
 cd "$(dirname "$0")"
-./scripts/install-deps.sh
 jobs=$(nproc)
 
-cmake -S . -B build -DCMAKE_BUILD_TYPE=Release >/dev/null
-cmake --build build -j"$jobs"
-(cd build && ctest --output-on-failure -j"$jobs")
+phases=()
+report() {
+    echo "== phase times"
+    printf '%s\n' "${phases[@]}"
+}
+trap report EXIT
+phase() {
+    local name=$1 start=$SECONDS
+    shift
+    "$@"
+    phases+=("$(printf '%-20s %5d s' "$name" $((SECONDS - start)))")
+}
 
-cmake -S . -B build-asan -DCMAKE_BUILD_TYPE=RelWithDebInfo -DBRX_SANITIZE=ON -DBRX_WITH_UI=OFF >/dev/null
-cmake --build build-asan -j"$jobs"
-(cd build-asan && ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1 \
-    ctest --output-on-failure -j"$jobs" -L engine)
+phase install ./scripts/install-deps.sh
 
-# The fuzz targets built with clang and run once over their seeds, so the fuzz build cannot rot.
-CC=clang CXX=clang++ cmake -S . -B build-fuzz -DCMAKE_BUILD_TYPE=RelWithDebInfo -DBRX_FUZZ=ON \
-    -DBRX_WITH_UI=OFF -DBRX_WITH_TESTS=OFF >/dev/null
-cmake --build build-fuzz -j"$jobs" --target fuzz_targets
-(cd build-fuzz && ctest --output-on-failure -j"$jobs" -L fuzz)
+release=(-G Ninja -DCMAKE_BUILD_TYPE=Release -DBRX_WITH_TOOLS=OFF)
+phase configure cmake -S . -B build "${release[@]}" >/dev/null
+phase build cmake --build build -j"$jobs"
+phase ctest bash -c "cd build && ctest --output-on-failure -j$jobs"
+
+sanitize=(-G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_C_COMPILER=clang
+          -DCMAKE_CXX_COMPILER=clang++ -DBRX_SANITIZE=ON -DBRX_FUZZ=ON -DBRX_WITH_UI=OFF
+          -DBRX_WITH_TOOLS=OFF -DBRX_ENGINE_TESTS_ONLY=ON)
+phase configure-sanitize cmake -S . -B build-sanitize "${sanitize[@]}" >/dev/null
+phase build-sanitize cmake --build build-sanitize -j"$jobs" --target brx_tests
+phase ctest-sanitize bash -c "cd build-sanitize && ASAN_OPTIONS=detect_leaks=1 \
+    UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1 \
+    ctest --output-on-failure -j$jobs -L 'engine|fuzz'"

@@ -46,9 +46,12 @@ set(CPACK_STRIP_FILES ON)
 set(CPACK_OUTPUT_FILE_PREFIX ${CMAKE_BINARY_DIR}/package)
 include(CPack)
 
-# Installs the package into the system and removes it again: it runs alone, as root.
+# Installs the package into the system and removes it again, as root.
 if(BRX_WITH_TESTS AND TARGET brindlex AND NOT BRX_SANITIZE)
     add_test(NAME deb_package
              COMMAND bash ${CMAKE_SOURCE_DIR}/tests/package/deb_install_test.sh ${CMAKE_BINARY_DIR})
-    set_tests_properties(deb_package PROPERTIES LABELS package RUN_SERIAL TRUE TIMEOUT 600)
+    # It starts first and runs beside the rest; only the tests that read the system's desktop
+    # entries wait for it.
+    set_tests_properties(deb_package PROPERTIES LABELS package TIMEOUT 600 COST 5000
+                         RESOURCE_LOCK system_desktop)
 endif()

@@ -12,6 +12,7 @@
 
 #include "tests/engine/compress/test_util.h"
 #include "tests/engine/decompress/zip_bytes.h"
+#include "tests/test_paths.h"
 
 namespace brx {
 namespace {

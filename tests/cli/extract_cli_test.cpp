@@ -19,6 +19,7 @@
 
 #include "tests/engine/decompress/overlap_archives.h"
 #include "tests/platform/test_dir.h"
+#include "tests/test_paths.h"
 
 extern char** environ;
 

@@ -13,6 +13,7 @@
 
 #include "tests/engine/decompress/run_tool.h"
 #include "tests/platform/test_dir.h"
+#include "tests/test_paths.h"
 
 namespace {
 

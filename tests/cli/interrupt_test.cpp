@@ -11,6 +11,7 @@
 #include <thread>
 
 #include "tests/engine/compress/test_util.h"
+#include "tests/test_paths.h"
 
 extern char** environ;
 

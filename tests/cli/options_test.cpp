@@ -5,6 +5,7 @@
 #include <optional>
 
 #include "tests/engine/compress/test_util.h"
+#include "tests/test_paths.h"
 
 namespace brx {
 namespace {

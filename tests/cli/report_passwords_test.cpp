@@ -5,6 +5,7 @@
 #include "engine/passwords/pass_list.h"
 #include "engine/passwords/random_password.h"
 #include "tests/engine/compress/test_util.h"
+#include "tests/test_paths.h"
 
 namespace brx {
 namespace {
@@ -32,9 +33,9 @@ TEST(PasswordReport, EveryListedPasswordOpensItsArchive) {
     }
     report.WriteFooter();
 
-    std::string command = "python3 " +
-                          Quote(BRX_SOURCE_DIR "/tests/engine/passwords/read_report.py") +
-                          " --open-archives " + Quote(report.FileName());
+    std::string command =
+        "python3 " + Quote(std::string(BRX_SOURCE_DIR) + "/tests/engine/passwords/read_report.py") +
+        " --open-archives " + Quote(report.FileName());
     for (const std::string& a : args) command += " " + a;
     ToolResult check = Shell(command);
     EXPECT_EQ(check.status, 0) << check.output;

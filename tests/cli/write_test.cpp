@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "tests/engine/compress/test_util.h"
+#include "tests/test_paths.h"
 
 namespace brx {
 namespace {

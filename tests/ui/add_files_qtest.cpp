@@ -16,6 +16,7 @@
 
 #include "app/lang/lang.h"
 #include "app/settings/profile.h"
+#include "tests/ui/qtest_runner.h"
 #include "tests/ui/ui_test_env.h"
 #include "ui/dialogs/add_files_dlg.h"
 #include "ui/dialogs/add_password_dlg.h"
@@ -331,5 +332,5 @@ class AddFilesTest : public QObject {
 
 }  // namespace brx
 
-QTEST_MAIN(brx::AddFilesTest)
+BRX_QTEST(brx::AddFilesTest, "add_files_qtest");
 #include "add_files_qtest.moc"

@@ -17,6 +17,7 @@
 
 #include "app/settings/job_settings.h"
 #include "app/settings/profile.h"
+#include "tests/ui/qtest_runner.h"
 #include "tests/ui/ui_test_env.h"
 #include "ui/dialogs/add_to_archive_dlg.h"
 #include "ui/dialogs/compress_pages.h"
@@ -387,5 +388,5 @@ class AddToArchiveTest : public QObject {
 
 }  // namespace brx
 
-QTEST_MAIN(brx::AddToArchiveTest)
+BRX_QTEST(brx::AddToArchiveTest, "add_to_archive_qtest");
 #include "add_to_archive_qtest.moc"

@@ -9,6 +9,7 @@
 
 #include "app/settings/profile.h"
 #include "tests/app/desktop/desktop_home.h"
+#include "tests/ui/qtest_runner.h"
 #include "tests/ui/ui_test_env.h"
 #include "ui/dialogs/confirm_reg_zip_dlg.h"
 #include "ui/dialogs/dialog_parts.h"
@@ -102,5 +103,5 @@ class AssociationTest : public QObject {
 
 }  // namespace brx
 
-QTEST_MAIN(brx::AssociationTest)
+BRX_QTEST(brx::AssociationTest, "association_qtest");
 #include "association_qtest.moc"

@@ -20,6 +20,7 @@
 #include "app/jobs/job_progress.h"
 #include "app/wizard/folder_depth.h"
 #include "engine/common/cancel.h"
+#include "tests/ui/qtest_runner.h"
 #include "tests/ui/ui_test_env.h"
 #include "ui/browser/form1.h"
 #include "ui/dialogs/add_folder_by_depth_dlg.h"
@@ -476,5 +477,5 @@ class BatchWizardTest : public QObject {
 
 }  // namespace brx
 
-QTEST_MAIN(brx::BatchWizardTest)
+BRX_QTEST(brx::BatchWizardTest, "batch_wizard_qtest");
 #include "batch_wizard_qtest.moc"

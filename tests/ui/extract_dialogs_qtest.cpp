@@ -13,6 +13,7 @@
 
 #include "app/settings/job_settings.h"
 #include "app/settings/profile.h"
+#include "tests/ui/qtest_runner.h"
 #include "tests/ui/ui_test_env.h"
 #include "ui/dialogs/batch_extract_to_dlg.h"
 #include "ui/dialogs/dialog_parts.h"
@@ -311,5 +312,5 @@ class ExtractDialogsTest : public QObject {
 
 }  // namespace brx
 
-QTEST_MAIN(brx::ExtractDialogsTest)
+BRX_QTEST(brx::ExtractDialogsTest, "extract_dialogs_qtest");
 #include "extract_dialogs_qtest.moc"

@@ -10,6 +10,7 @@
 #include <fstream>
 
 #include "tests/platform/test_dir.h"
+#include "tests/ui/qtest_runner.h"
 #include "ui/viewer/fast_file_edit.h"
 #include "ui/viewer/text_viewer_dlg.h"
 
@@ -114,5 +115,5 @@ class FastFileEditTest : public QObject {
 
 }  // namespace brx
 
-QTEST_MAIN(brx::FastFileEditTest)
+BRX_QTEST(brx::FastFileEditTest, "fast_file_edit_qtest");
 #include "fast_file_edit_qtest.moc"

@@ -20,6 +20,7 @@
 #include "app/lang/lang.h"
 #include "app/settings/job_settings.h"
 #include "app/settings/profile.h"
+#include "tests/ui/qtest_runner.h"
 #include "tests/ui/ui_test_env.h"
 #include "ui/browser/archive_view.h"
 #include "ui/browser/form1.h"
@@ -156,7 +157,7 @@ class Form1Test : public QObject {
         QCOMPARE(form.ListView()->model()->rowCount(), 4);
         QCOMPARE(form.StatusText(1), QString("Total 4 file(s), 1 KB"));  // 1,613 bytes
         QCOMPARE(form.Comment(), std::string("first comment"));
-        QVERIFY(form.OpenArchive(BRX_FIXTURES_DIR "/enc-deflate-dir.zip"));
+        QVERIFY(form.OpenArchive(std::string(BRX_FIXTURES_DIR) + "/enc-deflate-dir.zip"));
         QCOMPARE(form.ListView()->model()->index(0, 0).data().toString(), QString("File.txt  *"));
         QCOMPARE(form.ListView()->model()->index(0, 9).data().toString(), QString("Yes"));
     }
@@ -195,7 +196,7 @@ class Form1Test : public QObject {
 
     void theStartArchiveOpensOnTheFirstActivationOnly() {
         const std::string other = home_->root() + "/other.zip";
-        fs::copy_file(BRX_FIXTURES_DIR "/enc-deflate-dir.zip", other);
+        fs::copy_file(std::string(BRX_FIXTURES_DIR) + "/enc-deflate-dir.zip", other);
         TForm1 form;
         form.SetStartArchive(archive_);
         form.show();
@@ -500,5 +501,6 @@ class Form1Test : public QObject {
 
 }  // namespace brx
 
-QTEST_MAIN(brx::Form1Test)
+BRX_QTEST(brx::Form1Test, "form1_qtest");
 #include "form1_qtest.moc"
+#include "tests/test_paths.h"

@@ -9,6 +9,7 @@
 
 #include "app/lang/lang.h"
 #include "engine/common/prompter.h"
+#include "tests/ui/qtest_runner.h"
 #include "tests/ui/ui_test_env.h"
 #include "ui/dialogs/compress_dlg.h"
 #include "ui/dialogs/decompress_dlg.h"
@@ -197,5 +198,5 @@ class JobWindowsTest : public QObject {
 
 }  // namespace brx
 
-QTEST_MAIN(brx::JobWindowsTest)
+BRX_QTEST(brx::JobWindowsTest, "job_windows_qtest");
 #include "job_windows_qtest.moc"

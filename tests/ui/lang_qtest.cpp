@@ -20,6 +20,7 @@
 #include "app/lang/lang.h"
 #include "app/lang/lang_folder.h"
 #include "app/lang/translation_key.h"
+#include "tests/ui/qtest_runner.h"
 #include "tests/ui/ui_test_env.h"
 #include "ui/dialogs/all_windows.h"
 #include "ui/lang/language_menu.h"
@@ -31,7 +32,7 @@
 namespace brx {
 namespace {
 
-constexpr const char* kPathsFile = BRX_SOURCE_DIR "/ui/lang/property_paths.txt";
+const std::string kPathsFile = std::string(BRX_SOURCE_DIR) + "/ui/lang/property_paths.txt";
 const char* const kLanguages[] = {"English", "Simplified Chinese", "Traditional Chinese"};
 
 std::string Slurp(const std::string& path) {
@@ -254,5 +255,6 @@ class LangTest : public QObject {
 
 }  // namespace brx
 
-QTEST_MAIN(brx::LangTest)
+BRX_QTEST(brx::LangTest, "lang_qtest");
 #include "lang_qtest.moc"
+#include "tests/test_paths.h"

@@ -14,6 +14,7 @@
 #include <filesystem>
 
 #include "app/lang/lang.h"
+#include "tests/ui/qtest_runner.h"
 #include "tests/ui/ui_test_env.h"
 #include "ui/dialogs/comment_dlg.h"
 #include "ui/dialogs/decompress_dlg.h"
@@ -328,5 +329,5 @@ class PromptsTest : public QObject {
 
 }  // namespace brx
 
-QTEST_MAIN(brx::PromptsTest)
+BRX_QTEST(brx::PromptsTest, "prompts_qtest");
 #include "prompts_qtest.moc"

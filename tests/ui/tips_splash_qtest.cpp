@@ -12,6 +12,7 @@
 #include "app/lang/lang.h"
 #include "app/lang/lang_folder.h"
 #include "app/settings/profile.h"
+#include "tests/ui/qtest_runner.h"
 #include "tests/ui/ui_test_env.h"
 #include "ui/dialogs/splash.h"
 #include "ui/dialogs/tips_dlg.h"
@@ -19,7 +20,7 @@
 namespace brx {
 namespace {
 
-constexpr const char* kShippedTips = BRX_SOURCE_DIR "/data/Tips";
+const std::string kShippedTips = std::string(BRX_SOURCE_DIR) + "/data/Tips";
 
 QString Tips(int n) {
     return QString::fromStdString(LangText("TipsDLG", n));
@@ -173,5 +174,6 @@ class TipsSplashTest : public QObject {
 
 }  // namespace brx
 
-QTEST_MAIN(brx::TipsSplashTest)
+BRX_QTEST(brx::TipsSplashTest, "tips_splash_qtest");
+#include "tests/test_paths.h"
 #include "tips_splash_qtest.moc"

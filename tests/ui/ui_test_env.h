@@ -9,6 +9,7 @@
 #include "app/lang/lang.h"
 #include "app/lang/lang_folder.h"
 #include "tests/platform/test_dir.h"
+#include "tests/test_paths.h"
 
 namespace brx {
 
@@ -35,7 +36,9 @@ class UiTestHome {
         SetLanguagesFolder(ShippedLanguages());
         SetCurrentLanguage("English");
     }
-    static std::string ShippedLanguages() { return BRX_SOURCE_DIR "/data/Languages"; }
+    static std::string ShippedLanguages() {
+        return std::string(BRX_SOURCE_DIR) + "/data/Languages";
+    }
     const std::string& root() const { return dir_.path(); }
 
   private:

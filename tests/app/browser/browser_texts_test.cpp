@@ -11,6 +11,7 @@
 #include "app/lang/lang_folder.h"
 #include "app/settings/profile.h"
 #include "tests/app/settings/temp_home.h"
+#include "tests/test_paths.h"
 
 namespace brx {
 namespace {
@@ -18,7 +19,7 @@ namespace {
 class BrowserTexts : public ::testing::Test {
   protected:
     void SetUp() override {
-        SetLanguagesFolder(BRX_SOURCE_DIR "/data/Languages");
+        SetLanguagesFolder(std::string(BRX_SOURCE_DIR) + "/data/Languages");
         SetCurrentLanguage("English");
     }
     test::TempHome home_;

@@ -8,6 +8,7 @@
 
 #include "app/browser/entry_texts.h"
 #include "app/browser/read_archive.h"
+#include "tests/test_paths.h"
 
 namespace brx {
 namespace {
@@ -158,8 +159,9 @@ TEST(EntryTable, WildcardAndSeparatorNamesStayWhole) {
 TEST(ReadArchive, FoldersAreNotListedAndEncryptedEntriesAreMarked) {
     TEntryTable table;
     int reports = 0;
-    const TReadArchive read = ReadArchiveInto(BRX_FIXTURES_DIR "/enc-deflate-dir.zip", table, {},
-                                              [&](int, int) { ++reports; });
+    const TReadArchive read =
+        ReadArchiveInto(std::string(BRX_FIXTURES_DIR) + "/enc-deflate-dir.zip", table, {},
+                        [&](int, int) { ++reports; });
     EXPECT_EQ(read.Status, TArchiveStatus::Ok);
     ASSERT_EQ(table.RowCount(), 1u);  // "Folder/" is a folder entry
     EXPECT_EQ(table.CellText(0, TColumn::Filename, "Yes", "No"), "File.txt  *");

@@ -10,6 +10,7 @@
 #include "platform/errors.h"
 #include "platform/run_program.h"
 #include "tests/platform/test_dir.h"
+#include "tests/test_paths.h"
 
 namespace brx {
 namespace {
@@ -92,7 +93,7 @@ TEST(DesktopEntryTest, ValuesComeFromTheirGroupAndKeyExactly) {
 // The shipped entry (installed for everyone) and the one the association writes for the user
 // (which hides it) describe the program alike; only the command differs.
 TEST(DesktopEntryTest, TheShippedEntryAndTheAssociationsEntryAgree) {
-    const std::string shippedPath = BRX_SOURCE_DIR "/data/brindlex.desktop";
+    const std::string shippedPath = std::string(BRX_SOURCE_DIR) + "/data/brindlex.desktop";
     const TProgramRun check = RunProgram("desktop-file-validate", {shippedPath});
     EXPECT_TRUE(check.Succeeded()) << check.Output << check.Errors;
 
@@ -115,8 +116,8 @@ TEST(DesktopEntryTest, TheShippedEntryAndTheAssociationsEntryAgree) {
 
 TEST(DesktopEntryTest, TheShippedMetainfoIsValid) {
     const TProgramRun check = RunProgram(
-        "appstreamcli",
-        {"validate", "--no-net", BRX_SOURCE_DIR "/data/org.brindlex.brindlex.metainfo.xml"});
+        "appstreamcli", {"validate", "--no-net",
+                         std::string(BRX_SOURCE_DIR) + "/data/org.brindlex.brindlex.metainfo.xml"});
     EXPECT_TRUE(check.Succeeded()) << check.Output << check.Errors;
 }
 

@@ -11,6 +11,7 @@
 #include "app/lang/lang_texts.h"
 #include "lang_test_env.h"
 #include "platform/codepage.h"
+#include "tests/test_paths.h"
 
 namespace brx {
 namespace {
@@ -27,7 +28,7 @@ constexpr int kMessagesWithoutDefault[] = {
 
 class ShippedLanguageFiles : public ::testing::Test {
   protected:
-    void SetUp() override { SetLanguagesFolder(BRX_SOURCE_DIR "/data/Languages"); }
+    void SetUp() override { SetLanguagesFolder(std::string(BRX_SOURCE_DIR) + "/data/Languages"); }
     void TearDown() override { SetLanguagesFolder(""); }
 };
 

@@ -9,6 +9,7 @@
 
 #include "app/lang/lang_folder.h"
 #include "tests/platform/test_dir.h"
+#include "tests/test_paths.h"
 
 namespace brx {
 
@@ -31,7 +32,9 @@ class LangTestEnv : public ::testing::Test {
         std::ofstream(languages_ / (name + ".lng"), std::ios::binary) << bytes;
     }
 
-    static std::string ShippedLanguages() { return BRX_SOURCE_DIR "/data/Languages"; }
+    static std::string ShippedLanguages() {
+        return std::string(BRX_SOURCE_DIR) + "/data/Languages";
+    }
 
     test::TestDir dir_;
     std::filesystem::path root_;

@@ -20,6 +20,7 @@
 #include <vector>
 
 #include "tests/platform/test_dir.h"
+#include "tests/test_paths.h"
 
 namespace brx::test {
 

@@ -10,6 +10,7 @@
 #include "engine/common/errors.h"
 #include "engine/decompress/decompress.h"
 #include "tests/engine/decompress/extract_support.h"
+#include "tests/test_paths.h"
 
 namespace brx {
 namespace {

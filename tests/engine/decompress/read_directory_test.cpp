@@ -17,6 +17,7 @@
 #include "tests/engine/decompress/overlap_archives.h"
 #include "tests/engine/decompress/run_tool.h"
 #include "tests/platform/test_dir.h"
+#include "tests/test_paths.h"
 
 namespace brx {
 namespace {

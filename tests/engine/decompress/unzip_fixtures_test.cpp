@@ -9,6 +9,7 @@
 
 #include "engine/decompress/decompress.h"
 #include "tests/engine/decompress/extract_support.h"
+#include "tests/test_paths.h"
 
 namespace brx {
 namespace {

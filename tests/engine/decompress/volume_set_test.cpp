@@ -10,6 +10,7 @@
 
 #include "engine/decompress/decompress.h"
 #include "tests/platform/test_dir.h"
+#include "tests/test_paths.h"
 
 namespace brx {
 namespace {

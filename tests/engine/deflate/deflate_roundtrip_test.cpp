@@ -12,6 +12,7 @@
 #include "engine/deflate/deflate.h"
 #include "tests/engine/deflate/deflate_test_util.h"
 #include "tests/engine/deflate/deflate_trace.h"
+#include "tests/test_paths.h"
 
 namespace brx::test {
 namespace {

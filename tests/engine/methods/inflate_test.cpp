@@ -12,6 +12,7 @@
 #include "tests/engine/methods/bit_writer.h"
 #include "tests/engine/methods/method_test_util.h"
 #include "tests/engine/methods/zip_fixture.h"
+#include "tests/test_paths.h"
 
 namespace brx {
 namespace {
@@ -68,7 +69,8 @@ std::vector<uint8_t> TextLike(size_t n, uint32_t seed) {
 // Real files: our own sources and this test program.
 std::vector<uint8_t> RealData(size_t limit) {
     std::vector<uint8_t> v;
-    for (const auto& e : std::filesystem::recursive_directory_iterator(BRX_SOURCE_DIR "/engine")) {
+    for (const auto& e :
+         std::filesystem::recursive_directory_iterator(std::string(BRX_SOURCE_DIR) + "/engine")) {
         if (!e.is_regular_file()) continue;
         auto bytes = testing::ReadFile(e.path());
         v.insert(v.end(), bytes.begin(), bytes.end());

@@ -9,6 +9,7 @@
 #include "engine/methods/expand.h"
 #include "tests/engine/methods/method_test_util.h"
 #include "tests/engine/methods/zip_fixture.h"
+#include "tests/test_paths.h"
 
 namespace brx {
 namespace {

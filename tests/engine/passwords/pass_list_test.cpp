@@ -17,6 +17,7 @@
 #include "engine/passwords/random_password.h"
 #include "platform/errors.h"
 #include "tests/platform/test_dir.h"
+#include "tests/test_paths.h"
 
 namespace brx {
 namespace {
@@ -152,9 +153,7 @@ std::vector<std::string> ExpectedRow(int number, const std::string& link, const 
 
 class PassListTest : public ::testing::Test {
   protected:
-    void SetUp() override {
-        root_ = dir_.path();
-    }
+    void SetUp() override { root_ = dir_.path(); }
 
     // 15 March 2024, 14:05:09 local time.
     static std::chrono::system_clock::time_point SomeTime() {
@@ -267,8 +266,8 @@ TEST_F(PassListTest, ThreeArchivesGiveTheExactBlocks) {
     for (size_t i = 0; i < lines.size(); ++i) EXPECT_EQ(lines[i], expected[i]) << "line " << i + 1;
 
     auto [status, output] = RunProgram(
-        {"python3", BRX_SOURCE_DIR "/tests/engine/passwords/read_report.py", list.FileName(),
-         names[0], passwords[0], names[1], passwords[1], names[2], passwords[2]});
+        {"python3", std::string(BRX_SOURCE_DIR) + "/tests/engine/passwords/read_report.py",
+         list.FileName(), names[0], passwords[0], names[1], passwords[1], names[2], passwords[2]});
     EXPECT_EQ(status, 0) << output;
     EXPECT_EQ(output, "ok\n");
 }

@@ -29,7 +29,8 @@ constexpr double kCritical2 = 13.816;   // 2 degrees of freedom
 
 TEST(RandomPassword, TenThousandDrawsMatchThePatternAndAreEvenlySpread) {
     const std::string hex = "0123456789ABCDEF";
-    const std::string letters = std::string(kPasswordVowels) + kPasswordConsonants;
+    std::string letters = kPasswordVowels;
+    letters += kPasswordConsonants;
     auto matches = [&](const std::string& password) {
         return password.size() == 15 &&
                password.substr(0, 7).find_first_not_of(hex) == std::string::npos &&

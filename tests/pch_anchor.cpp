@@ -1,0 +1,1 @@
+// The unit the shared precompiled test header is built for.
