@@ -9,7 +9,7 @@ packages=(
     clang libclang-rt-14-dev
     zip unzip p7zip-full libarchive-tools python3 shared-mime-info
     hyperfine xvfb xauth xdotool fonts-wqy-zenhei
-    xdg-utils desktop-file-utils acl appstream help2man dpkg-dev librsvg2-bin
+    xdg-utils desktop-file-utils acl attr appstream help2man dpkg-dev librsvg2-bin
 )
 missing=()
 for p in "${packages[@]}"; do

@@ -97,6 +97,16 @@ class EUpdateRefused : public EArchiveError {
   public:
     using EArchiveError::EArchiveError;
 };
+// Another program changed or replaced the archive (or the file a run was to replace) after this
+// run read it: the new archive is dropped and the other program's file is left as it is.
+class EArchiveChanged : public EUpdateRefused {
+  public:
+    explicit EArchiveChanged(const std::string& Archive)
+        : EUpdateRefused("another program changed \"" + Archive +
+                             "\" while it was being rewritten; its version is kept and this "
+                             "change was not made",
+                         {.Entry = {}, .Volume = 0, .Path = Archive}) {}
+};
 // The archive was read with repairs or doubts (entries rebuilt from local headers, counts that
 // disagree with the directory, overlapping entries, records that disagree): rewriting it could
 // lose entries or their details, so a writing run leaves it as it is. Only a repair run, which

@@ -66,6 +66,11 @@ void TUpdateRun::OpenOldArchive() {
     std::optional<FileStamp> named = TryStatFile(ArchiveName);
     if (!named || open.inode != named->inode || open.device != named->device)
         throw EUpdateRefused("\"" + ArchiveName + "\" was replaced while it was being opened");
+    // Or changed it in place since its directory was read.
+    const FileStamp& read = Z.ZipFileStamp;
+    if (open.size != read.size || open.mtimeNs != read.mtimeNs || open.inode != read.inode)
+        throw EArchiveChanged(ArchiveName);
+    ReadStamp = open;
     RewritesExisting = true;
 }
 

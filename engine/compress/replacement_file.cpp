@@ -2,6 +2,8 @@
 
 #include <filesystem>
 
+#include "engine/common/errors.h"
+#include "platform/file_owner.h"
 #include "platform/folders.h"
 #include "platform/path_parts.h"
 
@@ -18,6 +20,14 @@ std::string ResolvedTarget(const std::string& target) {
     return target;
 }
 
+// Whether the file is still the one read: a rewrite in place changes size or time, a
+// replacement the file itself.
+bool SameState(const std::optional<FileStamp>& now, const std::optional<FileStamp>& read) {
+    if (!now || !read) return now.has_value() == read.has_value();
+    return now->device == read->device && now->inode == read->inode && now->size == read->size &&
+           now->mtimeNs == read->mtimeNs;
+}
+
 }  // namespace
 
 std::string LeafOf(const std::string& path) {
@@ -25,11 +35,16 @@ std::string LeafOf(const std::string& path) {
     return slash == std::string::npos ? path : path.substr(slash + 1);
 }
 
-TReplacementFile::TReplacementFile(const std::string& target) : target_(ResolvedTarget(target)) {
+TReplacementFile::TReplacementFile(const std::string& target)
+    : name_(target), target_(ResolvedTarget(target)), expected_(TryStatFile(target_)) {
+    if (uint64_t links = HardLinkCount(target_); expected_ && expected_->isRegular() && links > 1)
+        throw EUpdateRefused("\"" + name_ + "\" has " + std::to_string(links) +
+                                 " hard links; a new file in its place would part it from its "
+                                 "other names, so it is left as it is",
+                             {.Entry = {}, .Volume = 0, .Path = name_});
     pending_.emplace(PendingFile::Create(FolderOf(target_), target_));
-    std::optional<FileStamp> old = TryStatFile(target_);
     try {
-        pending_->file().setMode(old ? old->permissions() : 0666 & ~CurrentUmask());
+        pending_->file().setMode(expected_ ? expected_->permissions() : 0666 & ~CurrentUmask());
     } catch (const EFileError&) {
         Discard();
         throw;
@@ -53,8 +68,16 @@ void TReplacementFile::Discard() {
     pending_.reset();
 }
 
+void TReplacementFile::PrepareCommit() {
+    // The window between this check and the rename is the system's: no lock spans both.
+    std::optional<FileStamp> now = TryStatFile(target_);
+    if (!SameState(now, expected_)) throw EArchiveChanged(name_);
+    if (now) CopyOwnerAndAttributes(target_, pending_->file());
+}
+
 void TReplacementFile::Commit() {
     try {
+        PrepareCommit();
         pending_->linkAs(LeafOf(target_));
     } catch (...) {
         Discard();

@@ -24,10 +24,17 @@ void TUpdateRun::OpenOutput() {
     NameIndex.clear();
     if (!Split) {
         Replacement = std::make_unique<TReplacementFile>(OutputName);
+        if (RewritesExisting && WritesOverArchive()) Replacement->ExpectTarget(ReadStamp);
         Out.Open(Replacement->TakeFile());
         return;
     }
     StartFirstVolume();
+}
+
+bool TUpdateRun::WritesOverArchive() const {
+    if (!Repair || OutputName == ArchiveName) return true;
+    std::optional<FileStamp> output = TryStatFile(OutputName);
+    return output && output->device == ReadStamp.device && output->inode == ReadStamp.inode;
 }
 
 int64_t TUpdateRun::FirstDiskReserve() const {

@@ -55,23 +55,8 @@ int TUpdateRun::Run() {
     bool unchanged = false;
     try {
         OpenSources();
-        if (commentChanged)
-            NewEnd.SetComment(changedComment);
-        else if (RewritesExisting && !Fresh)
-            NewEnd.SetComment(Z.ZipComment());
-        OpenOutput();
-        if (Level > 0 && !DeleteMode) Deflate = std::make_unique<DeflateBuffers>();
-        Meter.Start(ProgressTotal());
-        if (RewritesExisting && !Fresh) ProcessExistingEntries();
-        AddRemainingFiles();
-        WriteCentralDirectory();
-        Deflate.reset();
-        CheckCancelled(Z.CancelToken);  // the last moment the old archive can still stay
-        unchanged = ChangesNothing(commentChanged);
-        if (unchanged)
-            FailOutput();  // the old archive stays, inode, bytes and time
-        else
-            FinishOutput();
+        // Not even a copy is written for nothing: on a full disk that would fail first.
+        unchanged = NothingToDelete() || !WriteArchive(commentChanged, changedComment);
     } catch (...) {
         Deflate.reset();
         FailOutput();
@@ -89,6 +74,34 @@ int TUpdateRun::Run() {
         WriteConfigFile();
     Cleanup(savedKeepOpen);
     return Written;
+}
+
+bool TUpdateRun::WriteArchive(bool commentChanged, const std::string& changedComment) {
+    if (commentChanged)
+        NewEnd.SetComment(changedComment);
+    else if (RewritesExisting && !Fresh)
+        NewEnd.SetComment(Z.ZipComment());
+    OpenOutput();
+    if (Level > 0 && !DeleteMode) Deflate = std::make_unique<DeflateBuffers>();
+    Meter.Start(ProgressTotal());
+    if (RewritesExisting && !Fresh) ProcessExistingEntries();
+    AddRemainingFiles();
+    WriteCentralDirectory();
+    Deflate.reset();
+    CheckCancelled(Z.CancelToken);  // the last moment the old archive can still stay
+    if (ChangesNothing(commentChanged)) {
+        FailOutput();  // the old archive stays, inode, bytes and time
+        return false;
+    }
+    FinishOutput();
+    return true;
+}
+
+bool TUpdateRun::NothingToDelete() const {
+    if (!DeleteMode || !RewritesExisting || !Z.Entries) return false;
+    for (int i = 0; i < Z.Entries->Count(); ++i)
+        if (MatchEntry(*Z.Entries->Entry(i))) return false;
+    return true;
 }
 
 void TUpdateRun::OpenSources() {

@@ -73,6 +73,7 @@ class TUpdateRun {
     TPathRule PathRule;
     std::string ArchiveName;  // ZipName at the start
     bool RewritesExisting = false;
+    FileStamp ReadStamp;  // the old archive as it was read; it must stay so until replaced
 
     bool Repair = false;
     bool OverwriteOutput = false;
@@ -117,8 +118,13 @@ class TUpdateRun {
     void OpenSources();
     void AddRemainingFiles();
     void DisposeSources();
+    // Writes the new archive and puts it in place; false when it would change nothing (then
+    // the old archive stays as it is).
+    bool WriteArchive(bool commentChanged, const std::string& changedComment);
     // Whether the run leaves the archive's content as it was: then it is not rewritten.
     bool ChangesNothing(bool commentChanged) const;
+    // A deletion that matches no entry, known before anything is written.
+    bool NothingToDelete() const;
     // A name that leads to a split set (its base name or a volume) is never written in place.
     void RefuseSplitSet() const;
     // The engine's directory becomes the new archive's.
@@ -191,6 +197,8 @@ class TUpdateRun {
 
     // split_output.cpp
     void OpenOutput();
+    // Whether the output is the old archive itself (always, but for a repair with -o).
+    bool WritesOverArchive() const;
     int64_t FirstDiskReserve() const;
     void StartFirstVolume();
     void NewVolume();

@@ -4,7 +4,11 @@
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <sys/xattr.h>
 #include <unistd.h>
+
+#include <cctype>
+#include <functional>
 
 #include "engine/common/errors.h"
 #include "platform/path_parts.h"
@@ -14,6 +18,7 @@ namespace brx {
 namespace {
 
 using test::ListFolder;
+using test::Quote;
 using test::ReadFile;
 using test::ScratchDir;
 using test::WriteFile;
@@ -98,6 +103,136 @@ TEST(ReplacementFile, AFailedRenameLeavesTheTargetAndNoTemporary) {
 TEST(ReplacementFile, AMissingFolderIsAClearError) {
     ScratchDir dir;
     EXPECT_THROW(TReplacementFile(dir / "no/such/a.zip"), EBrxError);
+}
+
+struct TForeignChange {
+    const char* name;
+    std::function<void(const std::string& target)> change;
+};
+
+std::ostream& operator<<(std::ostream& os, const TForeignChange& c) {
+    return os << c.name;
+}
+
+class ReplacementFileChanged : public testing::TestWithParam<TForeignChange> {};
+
+// Another program's change between the read and the replacement is never overwritten.
+TEST_P(ReplacementFileChanged, CommitRefusesAndLeavesTheOtherProgramsFile) {
+    ScratchDir dir;
+    std::string target = dir / "a.zip";
+    WriteFile(target, "old");
+    std::string after;
+    std::vector<std::string> names;
+    {
+        TReplacementFile out(target);
+        File f = out.TakeFile();
+        f.write("new", 3);
+        f.close();
+        GetParam().change(target);
+        after = ReadFile(target);
+        names = ListFolder(dir.path());
+        EXPECT_THROW(out.Commit(), EArchiveChanged);
+    }
+    EXPECT_EQ(ReadFile(target), after);
+    EXPECT_EQ(ListFolder(dir.path()), names);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, ReplacementFileChanged,
+    testing::Values(TForeignChange{"appended in place",
+                                   [](const std::string& t) {
+                                       std::ofstream(t, std::ios::binary | std::ios::app) << "more";
+                                   }},
+                    TForeignChange{"same size, new time",
+                                   [](const std::string& t) {
+                                       WriteFile(t, "OLD");
+                                       SetFileMtimeNs(t, FileMtimeNs(t) + 1);
+                                   }},
+                    TForeignChange{"replaced by another file",
+                                   [](const std::string& t) {
+                                       WriteFile(t + ".new", "old");
+                                       std::filesystem::rename(t + ".new", t);
+                                   }},
+                    TForeignChange{"deleted",
+                                   [](const std::string& t) { std::filesystem::remove(t); }}),
+    [](const auto& info) {
+        std::string name = info.param.name;
+        for (char& c : name)
+            if (!std::isalnum(static_cast<unsigned char>(c))) c = '_';
+        return name;
+    });
+
+TEST(ReplacementFile, AFileCreatedWhereNoneWasIsNotOverwritten) {
+    ScratchDir dir;
+    std::string target = dir / "new.zip";
+    TReplacementFile out(target);
+    out.TakeFile().close();
+    WriteFile(target, "another program's");
+    EXPECT_THROW(out.Commit(), EArchiveChanged);
+    EXPECT_EQ(ReadFile(target), "another program's");
+}
+
+TEST(ReplacementFile, TheReadStateIsWhatCounts) {
+    ScratchDir dir;
+    std::string target = dir / "a.zip";
+    WriteFile(target, "old");
+    FileStamp read = StatFile(target);
+    std::ofstream(target, std::ios::binary | std::ios::app) << "changed before the writer began";
+    TReplacementFile out(target);
+    out.ExpectTarget(read);
+    out.TakeFile().close();
+    EXPECT_THROW(out.Commit(), EArchiveChanged);
+}
+
+TEST(ReplacementFile, TheNewFileGetsOwnerGroupAclAndExtendedAttributes) {
+    ScratchDir dir;
+    std::string target = dir / "a.zip";
+    WriteFile(target, "old");
+    ASSERT_EQ(::chown(target.c_str(), 1234, 2345), 0);
+    ::chmod(target.c_str(), 0604);
+    ASSERT_EQ(::setxattr(target.c_str(), "user.tag", "hello", 5, 0), 0);
+    ASSERT_EQ(test::Shell("setfacl -m u:4321:rw " + Quote(target)).status, 0);
+    const std::string acl = test::Shell("getfacl -cp " + Quote(target)).output;
+    {
+        TReplacementFile out(target);
+        out.TakeFile().close();
+        out.Commit();
+    }
+    struct stat st {};
+    ASSERT_EQ(::stat(target.c_str(), &st), 0);
+    EXPECT_EQ(st.st_uid, 1234u);
+    EXPECT_EQ(st.st_gid, 2345u);
+    EXPECT_EQ(st.st_mode & 07777, ModeOf(target));
+    char value[16] = {};
+    EXPECT_EQ(::getxattr(target.c_str(), "user.tag", value, sizeof value), 5);
+    EXPECT_STREQ(value, "hello");
+    EXPECT_EQ(test::Shell("getfacl -cp " + Quote(target)).output, acl);
+    EXPECT_EQ(ReadFile(target), "");
+}
+
+TEST(ReplacementFile, AFolderDefaultAclDoesNotReachAFileThatHadNone) {
+    ScratchDir dir;
+    std::string target = dir / "a.zip";
+    WriteFile(target, "old");
+    ::chmod(target.c_str(), 0640);
+    ASSERT_EQ(test::Shell("setfacl -d -m u:4321:rwx " + Quote(dir.path())).status, 0);
+    {
+        TReplacementFile out(target);
+        out.TakeFile().close();
+        out.Commit();
+    }
+    EXPECT_EQ(ModeOf(target), 0640u);
+    EXPECT_EQ(::getxattr(target.c_str(), "system.posix_acl_access", nullptr, 0), -1);
+}
+
+TEST(ReplacementFile, ATargetWithASecondHardLinkIsRefused) {
+    ScratchDir dir;
+    std::string target = dir / "a.zip";
+    WriteFile(target, "old");
+    ASSERT_EQ(::link(target.c_str(), (dir / "b.zip").c_str()), 0);
+    EXPECT_THROW(TReplacementFile{target}, EUpdateRefused);
+    EXPECT_EQ(ReadFile(dir / "b.zip"), "old");
+    EXPECT_EQ(ListFolder(dir.path()), (std::vector<std::string>{"a.zip", "b.zip"}));
 }
 
 }  // namespace
