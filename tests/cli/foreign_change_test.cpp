@@ -1,65 +1,31 @@
 // Another program changing the archive while brx rewrites it: brx is frozen (SIGSTOP) half way
 // through its reading, zip or Python changes the archive, and brx, let go, must drop its new
 // archive, leave the other program's one and exit 1 saying so.
-#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <signal.h>
-#include <spawn.h>
 #include <sys/wait.h>
-#include <unistd.h>
 
 #include <chrono>
 #include <thread>
 
-#include "tests/engine/compress/test_util.h"
-#include "tests/test_paths.h"
-
-extern char** environ;
+#include "tests/cli/brx_process.h"
 
 namespace brx {
 namespace {
 
 using namespace test;
 
-constexpr long long kBig = 48 << 20;
+constexpr size_t kBig = 48 << 20;
 // brx is stopped once it has read this much, and the stop counts only when it has read less
 // than kSure: every run reads at least kBig before it can put its archive in place.
 constexpr long long kStopAt = 4 << 20;
 constexpr long long kSure = kBig / 2;
-
-long long BytesRead(pid_t pid) {
-    std::ifstream io("/proc/" + std::to_string(pid) + "/io");
-    std::string key;
-    long long value = 0;
-    while (io >> key >> value)
-        if (key == "rchar:") return value;
-    return -1;
-}
 
 struct TRun {
     int status = -1;
     bool changedMidRun = false;  // the other program ran while brx surely had not finished
     std::string output;
 };
-
-pid_t SpawnBrx(const std::vector<std::string>& args, const std::string& cwd,
-               const std::string& log) {
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addchdir_np(&actions, cwd.c_str());
-    posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
-    posix_spawn_file_actions_addopen(&actions, 1, log.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-    posix_spawn_file_actions_adddup2(&actions, 1, 2);
-    std::vector<std::string> all = {BRX_BIN};
-    all.insert(all.end(), args.begin(), args.end());
-    std::vector<char*> argv;
-    for (std::string& a : all) argv.push_back(a.data());
-    argv.push_back(nullptr);
-    pid_t pid = -1;
-    if (::posix_spawn(&pid, BRX_BIN, &actions, nullptr, argv.data(), environ) != 0) pid = -1;
-    posix_spawn_file_actions_destroy(&actions);
-    return pid;
-}
 
 // Runs brx, freezes it once it is reading, runs `change`, lets brx go on and waits for it.
 TRun RunWithChange(const std::vector<std::string>& args, const std::string& cwd,
@@ -71,7 +37,7 @@ TRun RunWithChange(const std::vector<std::string>& args, const std::string& cwd,
     int status = 0;
     for (;;) {
         if (::waitpid(pid, &status, WNOHANG) == pid) {
-            run.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+            run.status = ExitStatusOf(status);
             run.output = ReadFile(log);
             return run;  // ended before it could be frozen
         }
@@ -87,7 +53,7 @@ TRun RunWithChange(const std::vector<std::string>& args, const std::string& cwd,
     }
     ::kill(pid, SIGCONT);
     ::waitpid(pid, &status, 0);
-    run.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    run.status = ExitStatusOf(status);
     run.output = ReadFile(log);
     return run;
 }
@@ -102,27 +68,13 @@ struct TChanger {
     std::string command;  // ARC is the archive; adds the entry b.txt
 };
 
-class BrxForeignChange : public testing::Test {
+class BrxForeignChange : public BigArchiveSuite {
   protected:
     static void SetUpTestSuite() {
-        shared_ = new ScratchDir;
-        WriteFile(*shared_ / "src/a.txt", TextBytes(3000, 1));
-        WriteFile(*shared_ / "src/big.bin", RandomBytes(kBig, 2));
-        WriteFile(*shared_ / "src/new.bin", RandomBytes(kBig, 3));
-        WriteFile(*shared_ / "src/b.txt", "the other program's entry");
-        ToolResult r = Shell("cd " + Quote(*shared_ / "src") + " && " + Quote(BRX_BIN) +
-                             " add ../arc.zip a.txt big.bin --level 0");
-        ASSERT_EQ(r.status, 0) << r.output;
+        MakeShared(kBig);
+        WriteFile(Shared("src/b.txt"), "the other program's entry");
     }
-    static void TearDownTestSuite() {
-        delete shared_;
-        shared_ = nullptr;
-    }
-    static std::string Shared(const std::string& name) { return *shared_ / name; }
-    static ScratchDir* shared_;
 };
-
-ScratchDir* BrxForeignChange::shared_ = nullptr;
 
 TEST_F(BrxForeignChange, EveryWriterKeepsTheOtherProgramsChangeAndSaysSo) {
     const std::string src = Shared("src");

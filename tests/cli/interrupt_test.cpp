@@ -1,19 +1,14 @@
 // Ctrl-C in the middle of brx add, extract, delete, comment and repair: "Cancelled", exit
 // status 130, the archive as it was and no temporary file left (nor a repaired copy).
-#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <signal.h>
-#include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <chrono>
 #include <thread>
 
-#include "tests/engine/compress/test_util.h"
-#include "tests/test_paths.h"
-
-extern char** environ;
+#include "tests/cli/brx_process.h"
 
 namespace brx {
 namespace {
@@ -21,16 +16,6 @@ namespace {
 using namespace test;
 
 constexpr size_t kBig = 64 << 20;
-
-// Bytes the process has read so far; -1 once it is gone.
-long long BytesRead(pid_t pid) {
-    std::ifstream io("/proc/" + std::to_string(pid) + "/io");
-    std::string key;
-    long long value = 0;
-    while (io >> key >> value)
-        if (key == "rchar:") return value;
-    return -1;
-}
 
 struct TOutcome {
     int status = -1;  // exit status; -1 when killed by a signal
@@ -42,26 +27,14 @@ struct TOutcome {
 TOutcome InterruptBrx(const std::vector<std::string>& args, const std::string& cwd,
                       long long after) {
     std::string log = cwd + "/brx.log";
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addchdir_np(&actions, cwd.c_str());
-    posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
-    posix_spawn_file_actions_addopen(&actions, 1, log.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-    posix_spawn_file_actions_adddup2(&actions, 1, 2);
-    std::vector<std::string> all = {BRX_BIN};
-    all.insert(all.end(), args.begin(), args.end());
-    std::vector<char*> argv;
-    for (std::string& a : all) argv.push_back(a.data());
-    argv.push_back(nullptr);
-    pid_t pid = -1;
     TOutcome out;
-    if (::posix_spawn(&pid, BRX_BIN, &actions, nullptr, argv.data(), environ) != 0) return out;
-    posix_spawn_file_actions_destroy(&actions);
+    pid_t pid = SpawnBrx(args, cwd, log);
+    if (pid < 0) return out;
     for (;;) {
         long long read = BytesRead(pid);
         int status = 0;
         if (read < 0 || ::waitpid(pid, &status, WNOHANG) == pid) {
-            out.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+            out.status = ExitStatusOf(status);
             out.output = ReadFile(log);
             return out;  // ended before it could be interrupted
         }
@@ -72,7 +45,7 @@ TOutcome InterruptBrx(const std::vector<std::string>& args, const std::string& c
     out.interrupted = true;
     int status = 0;
     ::waitpid(pid, &status, 0);
-    out.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    out.status = ExitStatusOf(status);
     out.output = ReadFile(log);
     return out;
 }
@@ -85,26 +58,10 @@ std::vector<std::string> TemporaryFiles(const std::string& root) {
     return found;
 }
 
-class BrxInterrupt : public testing::Test {
+class BrxInterrupt : public BigArchiveSuite {
   protected:
-    static void SetUpTestSuite() {
-        shared_ = new ScratchDir;
-        WriteFile(*shared_ / "src/a.txt", TextBytes(3000, 1));
-        WriteFile(*shared_ / "src/big.bin", RandomBytes(kBig, 2));
-        WriteFile(*shared_ / "src/new.bin", RandomBytes(kBig, 3));
-        ToolResult r = Shell("cd " + Quote(*shared_ / "src") + " && " + Quote(BRX_BIN) +
-                             " add ../arc.zip a.txt big.bin --level 0");
-        ASSERT_EQ(r.status, 0) << r.output;
-    }
-    static void TearDownTestSuite() {
-        delete shared_;
-        shared_ = nullptr;
-    }
-    static std::string Shared(const std::string& name) { return *shared_ / name; }
-    static ScratchDir* shared_;
+    static void SetUpTestSuite() { MakeShared(kBig); }
 };
-
-ScratchDir* BrxInterrupt::shared_ = nullptr;
 
 struct TInterruptCase {
     const char* name;

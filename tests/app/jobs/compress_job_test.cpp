@@ -18,6 +18,7 @@
 #include "app/jobs/compress_mode.h"
 #include "app/jobs/compress_options.h"
 #include "app/settings/profile.h"
+#include "engine/common/errors.h"
 #include "engine/compress/qv_compress.h"
 #include "tests/app/jobs/compress_fakes.h"
 #include "tests/app/settings/temp_home.h"
@@ -661,15 +662,61 @@ TEST_F(CompressJobTest, AFailingItemIsNamedAndTheOthersAreWritten) {
     EXPECT_EQ(log_.Lines.size(), 1u);
 }
 
+// Python's zipfile adds an entry to `archive` at the first progress report of a run, when the
+// writer has read the archive and is writing its new one.
+struct TForeignAppend : test::TRecordingProgress {
+    std::string Archive;
+    bool Done = false;
+    void BytesDone(const TByteProgress&) override {
+        if (Done) return;
+        Done = true;
+        EXPECT_EQ(test::RunArgs({"python3", "-c",
+                                 "import zipfile,sys; zipfile.ZipFile(sys.argv[1], "
+                                 "'a').writestr('other.txt', 'the other program')",
+                                 Archive}),
+                  0);
+    }
+};
+
+TEST_F(CompressJobTest, AnotherProgramsChangeDuringAJobIsKeptAndTheItemFails) {
+    const test::TFiles old = {{"old.txt", std::string(100000, 'o')}, {"keep.txt", "k"}};
+    TForeignAppend other;
+    other.Archive = At("a/x.zip");
+    services_.Progress = &other;
+    const TNames afterChange = {"keep.txt", "old.txt", "other.txt"};
+    {
+        SCOPED_TRACE("batch add");
+        test::MakeZip(At("a/x.zip"), old);
+        settings_.CompressRate = TCompressRate::Store;
+        TCompressionJob job(settings_, services_);
+        TCompressTotals totals = job.RunCommandLineCompression(kZipFiles, {At("a/x.txt")});
+        ASSERT_TRUE(other.Done);
+        ASSERT_EQ(totals.Failures.size(), 1u);
+        EXPECT_NE(totals.Failures[0].find("another program changed"), std::string::npos)
+            << totals.Failures[0];
+        EXPECT_EQ(Sorted(ViewZips({At("a/x.zip")})[At("a/x.zip")].Names), afterChange);
+    }
+    {
+        SCOPED_TRACE("the window's delete");
+        test::MakeZip(At("a/x.zip"), old);
+        other.Done = false;
+        TCompressionJob job(settings_, services_);
+        EXPECT_THROW(job.DeleteArchiveEntries(At("a/x.zip"), {"keep.txt"}), EArchiveChanged);
+        ASSERT_TRUE(other.Done);
+        EXPECT_EQ(Sorted(ViewZips({At("a/x.zip")})[At("a/x.zip")].Names), afterChange);
+    }
+    EXPECT_EQ(TempLeftovers(), TNames{});
+}
+
 TEST_F(CompressJobTest, DeleteArchiveEntriesTakesExactNames) {
     test::MakeZip(At("d.zip"), {{"a*.txt", "1"}, {"ab.txt", "2"}, {"A*.TXT", "3"}});
     TCompressionJob job(settings_, services_);
     EXPECT_EQ(job.DeleteArchiveEntries(At("d.zip"), {"a*.txt"}), 1);
     EXPECT_EQ(ViewZips({At("d.zip")})[At("d.zip")].Names, (TNames{"A*.TXT", "ab.txt"}));
     // The delete window's file types are patterns, letter case ignored.
-    EXPECT_EQ(job.DeleteArchiveEntries(At("d.zip"), {"a*.txt"},
-                                       TCompressionJob::TNameMatch::Patterns),
-              2);
+    EXPECT_EQ(
+        job.DeleteArchiveEntries(At("d.zip"), {"a*.txt"}, TCompressionJob::TNameMatch::Patterns),
+        2);
     EXPECT_TRUE(ViewZips({At("d.zip")})[At("d.zip")].Names.empty());
 }
 
