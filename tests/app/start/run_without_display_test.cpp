@@ -3,6 +3,7 @@
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <stdlib.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -204,6 +205,55 @@ TEST_F(NoDisplay, CtrlCCancelsWith130) {
         if (file.ends_with("zeros.bin")) {
             EXPECT_EQ(fs::file_size(Dir() / file), kSize) << file;
         }
+    }
+}
+
+// A file-size limit (ulimit -f) fails the write that meets it instead of killing the program:
+// the run says why, the item fails with 1, and no half-written archive or file is left.
+TEST_F(NoDisplay, AFileSizeLimitFailsTheItemInsteadOfKillingTheRun) {
+    constexpr rlim_t kLimit = 64 << 10;
+    std::string noise(200 << 10, '\0');
+    uint32_t seed = 1;
+    for (char& c : noise) c = char((seed = seed * 1103515245 + 12345) >> 24);  // not compressible
+    for (const char* folder : {"in", "src"}) {
+        fs::create_directories(Dir() / folder);
+        std::ofstream(Dir() / folder / "big.bin", std::ios::binary) << noise;
+    }
+    fs::create_directories(Dir() / "x");
+    test::ZipFolder(Dir() / "x" / "big.zip", Dir() / "src");
+    struct {
+        std::vector<std::string> Args;
+        fs::path Folder;  // holds only what it held before
+    } cases[] = {
+        {{"--zip", "--", (Dir() / "in" / "big.bin").string()}, Dir() / "in"},
+        {{"--extract-here", "--", (Dir() / "x" / "big.zip").string()}, Dir() / "x"},
+        {{"--extract-to-folders", "--", (Dir() / "x" / "big.zip").string()}, Dir() / "x"},
+    };
+    for (const auto& c : cases) {
+        std::vector<std::string> before = test::Tree(c.Folder);
+        fs::path errFile = Dir() / "stderr.txt";
+        pid_t child = ::fork();
+        if (child == 0) {
+            // What a shell's ulimit -f does in a subshell.
+            rlimit limit{kLimit, kLimit};
+            ::setrlimit(RLIMIT_FSIZE, &limit);
+            int err = ::open(errFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+            ::dup2(err, STDERR_FILENO);
+            std::vector<std::string> args = c.Args;
+            args.insert(args.begin(), "brindlex");
+            std::vector<char*> argv;
+            for (std::string& a : args) argv.push_back(a.data());
+            argv.push_back(nullptr);
+            ::_exit(RunWithoutWindows(int(args.size()), argv.data()).value_or(99));
+        }
+        int status = 0;
+        ::waitpid(child, &status, 0);
+        ASSERT_TRUE(WIFEXITED(status)) << c.Args[0] << ": killed by signal " << WTERMSIG(status);
+        EXPECT_EQ(WEXITSTATUS(status), 1) << c.Args[0];
+        std::string err = test::Slurp(errFile);
+        EXPECT_NE(err.find("File too large"), std::string::npos) << c.Args[0] << ": " << err;
+        fs::remove(errFile);
+        EXPECT_EQ(test::Tree(c.Folder), before) << c.Args[0];
     }
 }
 
