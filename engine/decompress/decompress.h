@@ -83,6 +83,10 @@ class TqvDeCompress : public TPersistent {
     void SetFilesList(const std::vector<std::string>& Lines) { filesList_ = Lines; }
 
     bool RecreateDirs = false;
+    // How many of DestDir's last folders the caller names itself (a folder named after the
+    // archive, say) rather than the user: they are opened and made without following a
+    // symbolic link, so a link planted where one is to be made sends nothing elsewhere.
+    int LinkFreeDestFolders = 0;
     TUZOverwriteMode OverwriteMode = Prompt;
     bool DoAll = false;
     TIncompleteZipMode IncompleteZipMode = izAssumeMulti;

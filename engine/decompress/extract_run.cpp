@@ -124,7 +124,7 @@ int TExtractRun::Run() {
         // Volumes are visited in order, so a split set is read front to back.
         if (switchView) engine_.SetSortMode(ByNone);
         if (!testOnly_) {
-            target_.emplace(engine_.DestDir());
+            target_.emplace(engine_.DestDir(), engine_.LinkFreeDestFolders);
             umask_ = CurrentUmask();
             createdMode_ = 0666 & ~umask_;
         }
