@@ -303,7 +303,8 @@ void TExtractRun::SkipFolderData(int index) {
     if (makeFolder && !MakeEntryFolder(index)) return;
     Skip(srFolderData, entry.FullName(), index,
          "the name ends in \"/\" (a folder) but the entry holds " +
-             std::to_string(entry.UncompressedSize) + " bytes of data; the data was skipped",
+             std::to_string(entry.UncompressedSize) +
+             (entry.UncompressedSize == 1 ? " byte" : " bytes") + " of data; the data was skipped",
          entry.UncompressedSize);
 }
 
