@@ -125,6 +125,7 @@ TArchiveOutcome TArchiveRun::Run(const TArchiveOptions& options) {
     engine.ReplaceReadOnly = true;
     engine.RetainAttributes = true;
     if (!options.TestOnly) engine.SetDestDir(options.DestDir);
+    engine.LinkFreeDestFolders = options.LinkFreeFolders;
     Connect(engine, options, outcome);
 
     engine.ReadZip();

@@ -21,6 +21,8 @@ namespace brx {
 struct TArchiveOptions {
     std::string Archive;
     std::string DestDir;  // not used when testing; empty is the current folder
+    // DestDir's last folders that the job names itself (see TqvDeCompress::LinkFreeDestFolders).
+    int LinkFreeFolders = 0;
     // Wildcards of stored names ("/" or "\" between folders, letter case ignored); empty
     // selects every entry, names without a dot included.
     std::vector<std::string> Patterns;

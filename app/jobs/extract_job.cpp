@@ -1,5 +1,6 @@
 #include "app/jobs/extract_job.h"
 
+#include <algorithm>
 #include <exception>
 
 #include "app/fileutil/files.h"
@@ -56,7 +57,15 @@ void TExtractionJob::Guarded(const std::string& item, F&& work) {
 }
 
 std::string TExtractionJob::BaseTargetPath(const std::string& archive) const {
-    std::string target;
+    return TargetOf(archive, {}).Folder;
+}
+
+// The folders the job names itself are the one named after the archive and, beside an archive
+// found by a search, those between the searched folder and the archive: none of them may be a
+// link planted to send the files elsewhere. The rest of the path is the user's own.
+TExtractionJob::TTarget TExtractionJob::TargetOf(const std::string& archive,
+                                                 const std::string& searched) const {
+    TTarget target;
     try {
         std::string root = ComputeRootDir(settings_.FirstItem, settings_.SourceListOption, true);
         std::string targetPath = Trim(settings_.TargetPath);
@@ -66,13 +75,15 @@ std::string TExtractionJob::BaseTargetPath(const std::string& archive) const {
         request.Item = archive;
         request.Option = settings_.TargetOption;
         request.MakeDirByFileName = settings_.MakeDirByFileName;
-        request.ForceDirectories = true;
         request.WithTrailingDelimiter = true;
-        target = ComputeTargetFolder(request);
+        target.Folder = ComputeTargetFolder(request);
     } catch (const std::exception&) {
-        return AddTrailingDelimiter(settings_.TargetPath);
+        return {AddTrailingDelimiter(settings_.TargetPath), 0};
     }
-    if (Trim(target).empty()) return AddTrailingDelimiter(FolderOf(archive));
+    if (Trim(target.Folder).empty()) return {AddTrailingDelimiter(FolderOf(archive)), 0};
+    if (settings_.MakeDirByFileName) ++target.OwnFolders;
+    if (settings_.TargetOption == TTargetOption::BesideItem && !searched.empty())
+        target.OwnFolders += int(std::ranges::count(RelativeFolder(searched, archive), '/'));
     return target;
 }
 
@@ -95,11 +106,14 @@ void TExtractionJob::RunOne(const TArchiveOptions& options) {
         DeleteFileForced(options.Archive);
 }
 
-void TExtractionJob::ExtractOne(const std::string& archive, const std::vector<std::string>* names) {
+void TExtractionJob::ExtractOne(const std::string& archive, const std::vector<std::string>* names,
+                                const std::string& searched) {
     if (!HasZipExtension(archive) || Stopped()) return;  // not ours to open, or too late
     TArchiveOptions options;
     options.Archive = archive;
-    options.DestDir = RemoveTrailingDelimiter(BaseTargetPath(archive));
+    TTarget target = TargetOf(archive, searched);
+    options.DestDir = RemoveTrailingDelimiter(target.Folder);
+    options.LinkFreeFolders = target.OwnFolders;
     options.Patterns = names ? *names : ExtractionPatterns(settings_.ExtractFileTypeList);
     options.ExactNames = names != nullptr;
     options.RecreateDirs = settings_.RecreateDirsWhenExtract;
@@ -117,7 +131,7 @@ void TExtractionJob::ExtractFolder(const std::string& folder, bool includeSubfol
     SearchFiles(stop, archives, folder, "*.zip", includeSubfolders, pump, skFiles, false, 0);
     for (const std::string& archive : archives) {
         if (Stopped()) return;
-        Guarded(archive, [&] { ExtractOne(archive, nullptr); });
+        Guarded(archive, [&] { ExtractOne(archive, nullptr, folder); });
         ProcessMessages();
     }
 }

@@ -62,10 +62,18 @@ class TExtractionJob {
     // still come from the settings record.
     TJobTotals RunArchive(const TArchiveOptions& options);
 
-    // The folder an archive is extracted into, with a trailing "/" (created when missing).
+    // The folder an archive is extracted into, with a trailing "/" (the extraction creates it
+    // when missing).
     std::string BaseTargetPath(const std::string& archive) const;
 
   private:
+    struct TTarget {
+        std::string Folder;
+        int OwnFolders = 0;  // its last folders, named by the job and not by the user
+    };
+    // searched: the folder the archive was found in by a search, or empty.
+    TTarget TargetOf(const std::string& archive, const std::string& searched) const;
+
     void BeginJob(TJobKind kind);
     TJobTotals EndJob();
     bool Stopped() const;
@@ -75,7 +83,8 @@ class TExtractionJob {
 
     void ExtractItem(const std::string& item);
     void ExtractFolder(const std::string& folder, bool includeSubfolders);
-    void ExtractOne(const std::string& archive, const std::vector<std::string>* names);
+    void ExtractOne(const std::string& archive, const std::vector<std::string>* names,
+                    const std::string& searched = {});
     void RunOne(const TArchiveOptions& options);
     void FillRootTarget(const std::vector<std::string>& items);
 

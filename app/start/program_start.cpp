@@ -1,5 +1,6 @@
 #include "app/start/program_start.h"
 
+#include <csignal>
 #include <cstdlib>
 #include <memory>
 
@@ -217,6 +218,9 @@ void PrintUsage(std::FILE* out) {
 }
 
 std::optional<int> RunWithoutWindows(int argc, char** argv) {
+    // A file-size limit then fails the write (EFBIG) like a full disk, for windows and terminal
+    // alike, and the item is reported instead of the program ending without a word.
+    std::signal(SIGXFSZ, SIG_IGN);
     std::vector<std::string> args = ArgsOf(argc, argv);
     TStartPlan plan = PlanStart(args);
     switch (plan.Kind) {

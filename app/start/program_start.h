@@ -77,6 +77,7 @@ int RunWithoutDisplay(int argc, char** argv);
 
 // Runs what needs no window: help, version, wrong usage, the modes that do nothing, and, when
 // there is no display, everything (RunWithoutDisplay). Nothing when the windows must take over.
+// The program's first call: it also makes a file-size limit a write error (SIGXFSZ ignored).
 std::optional<int> RunWithoutWindows(int argc, char** argv);
 
 void PrintUsage(std::FILE* out);

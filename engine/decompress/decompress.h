@@ -37,7 +37,8 @@ enum TSkipReason : uint8_t {
     // Extraction also reports these, the event's Detail saying why in words.
     srUnsafeName = 4,         // the stored name would lead out of the target folder
     srUnsupportedMethod = 5,  // a compression method this engine cannot expand
-    srDamaged = 6,  // the entry's local header or data cannot be read, or overlap another's
+    srDamaged = 6,     // the entry's local header or data cannot be read, or overlap another's
+    srFolderData = 7,  // a folder entry (its name ends in "/") holding data: the data is skipped
 };
 
 // What the last read found. A NotAnArchive file is never to be overwritten by an update.
@@ -82,6 +83,10 @@ class TqvDeCompress : public TPersistent {
     void SetFilesList(const std::vector<std::string>& Lines) { filesList_ = Lines; }
 
     bool RecreateDirs = false;
+    // How many of DestDir's last folders the caller names itself (a folder named after the
+    // archive, say) rather than the user: they are opened and made without following a
+    // symbolic link, so a link planted where one is to be made sends nothing elsewhere.
+    int LinkFreeDestFolders = 0;
     TUZOverwriteMode OverwriteMode = Prompt;
     bool DoAll = false;
     TIncompleteZipMode IncompleteZipMode = izAssumeMulti;

@@ -34,6 +34,11 @@ std::string SlashName(const TZipHeaderInfo& entry) {
     return name;
 }
 
+// A folder entry with data: written so by some tools, or made to hide the data from a listing.
+bool HoldsData(const TZipHeaderInfo& entry) {
+    return entry.UncompressedSize > 0;
+}
+
 // Feeds Expand from the archive, continuing on the next volume of a split set.
 class TArchiveSource : public ExpandSource {
   public:
@@ -119,7 +124,7 @@ int TExtractRun::Run() {
         // Volumes are visited in order, so a split set is read front to back.
         if (switchView) engine_.SetSortMode(ByNone);
         if (!testOnly_) {
-            target_.emplace(engine_.DestDir());
+            target_.emplace(engine_.DestDir(), engine_.LinkFreeDestFolders);
             umask_ = CurrentUmask();
             createdMode_ = 0666 & ~umask_;
         }
@@ -137,7 +142,8 @@ int TExtractRun::SelectEntries() {
     int selected = 0;
     for (int i = 0; i < engine_.Count(); ++i) {
         TZipHeaderInfo& entry = *engine_.SortedEntries->Entry(i);
-        bool folderOut = entry.IsDirectory() &&
+        // A folder entry holding data is always chosen, so that its skipped data is reported.
+        bool folderOut = entry.IsDirectory() && !HoldsData(entry) &&
                          (testOnly_ || !engine_.RecreateDirs || NamesTargetFolderItself(entry));
         bool pick = engine_.DoAll && !folderOut;
         if (!folderOut) {
@@ -261,7 +267,7 @@ std::optional<int64_t> TExtractRun::EntryMtime(const TZipHeaderInfo& entry,
     return dos ? std::optional<int64_t>(*dos) : std::nullopt;
 }
 
-bool TExtractRun::ExtractFolderEntry(int index) {
+bool TExtractRun::MakeEntryFolder(int index) {
     const TZipHeaderInfo& entry = engine_.CurrentEntry;
     if (entry.StoredName().empty()) {
         Skip(srUnsafeName, entry.FullName(), index, "the entry has no name",
@@ -288,8 +294,18 @@ bool TExtractRun::ExtractFolderEntry(int index) {
         if (auto mtime = EntryMtime(entry, extended))
             folderTimes_.emplace_back(target.Folders, *mtime);
     }
-    ++count_;
     return true;
+}
+
+void TExtractRun::SkipFolderData(int index) {
+    const TZipHeaderInfo& entry = engine_.CurrentEntry;
+    bool makeFolder = !testOnly_ && engine_.RecreateDirs && !NamesTargetFolderItself(entry);
+    if (makeFolder && !MakeEntryFolder(index)) return;
+    Skip(srFolderData, entry.FullName(), index,
+         "the name ends in \"/\" (a folder) but the entry holds " +
+             std::to_string(entry.UncompressedSize) +
+             (entry.UncompressedSize == 1 ? " byte" : " bytes") + " of data; the data was skipped",
+         entry.UncompressedSize);
 }
 
 void TExtractRun::SwitchToVolume(int disk) {
@@ -542,8 +558,12 @@ bool TExtractRun::EntryWanted(int index, TEntryTarget& target, std::string& targ
         Skip(srDamaged, entry.FullName(), index, overlap->second, entry.UncompressedSize);
         return false;
     }
+    if (entry.IsDirectory() && HoldsData(entry)) {
+        SkipFolderData(index);
+        return false;
+    }
     if (entry.IsDirectory()) {
-        ExtractFolderEntry(index);
+        if (MakeEntryFolder(index)) ++count_;
         return false;
     }
     targetName = SlashName(entry);

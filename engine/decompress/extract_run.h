@@ -52,7 +52,11 @@ class TExtractRun {
     // Reads and checks the 12-byte header; the data then starts after it. False when skipped.
     bool ReadEncryptionHeader(int index, const TZipHeaderInfo& entry, uint32_t localDosTime,
                               int64_t& dataOffset, int64_t& dataSize, CipherKeys& keys);
-    bool ExtractFolderEntry(int index);
+    // Makes the folder a folder entry names (nothing without RecreateDirs); false when skipped.
+    bool MakeEntryFolder(int index);
+    // A folder entry that holds data: its folder is made as for any folder entry, but the data
+    // has nowhere to go, so the entry is reported as skipped.
+    void SkipFolderData(int index);
     bool LocateTarget(const TEntryTarget& target, const std::string& targetName, bool renamed,
                       TLocation& location, std::string& error);
     // Also the modification time of the local extended-timestamp field, when there is one.

@@ -1,5 +1,6 @@
 #include "engine/decompress/extract_target.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 
@@ -40,15 +41,44 @@ File OpenMadeFolder(const std::string& path, bool create, bool* made = nullptr) 
     return OpenFolder(folder);
 }
 
+// Splits off the last count folders of path; "" (the current folder) or "/" may remain.
+std::vector<std::string> SplitLastFolders(std::string& path, int count) {
+    std::vector<std::string> last;
+    for (; count > 0; --count) {
+        while (path.size() > 1 && path.back() == '/') path.pop_back();
+        if (path.empty() || path == "/") break;
+        size_t slash = path.find_last_of('/');
+        if (slash == std::string::npos) {
+            last.insert(last.begin(), path);
+            path.clear();
+        } else {
+            last.insert(last.begin(), path.substr(slash + 1));
+            path.erase(std::max<size_t>(slash, 1));
+        }
+    }
+    return last;
+}
+
 }  // namespace
 
-TTargetFolder::TTargetFolder(const std::string& destDir) : path_(destDir) {
+TTargetFolder::TTargetFolder(const std::string& destDir, int linkFreeFolders) : path_(destDir) {
+    std::string named = destDir;
+    std::vector<std::string> own = SplitLastFolders(named, linkFreeFolders);
     try {
-        folder_ = OpenMadeFolder(destDir, true, &made_);
+        folder_ = OpenMadeFolder(named, true, &made_);
     } catch (const EFileError& e) {
-        throw EFileError("Cannot open the target folder",
-                         destDir.empty() ? std::string(".") : destDir, e.error());
+        throw EFileError("Cannot open the target folder", named.empty() ? std::string(".") : named,
+                         e.error());
     }
+    if (own.empty()) return;
+    std::string error;
+    auto dots = std::find_if(own.begin(), own.end(),
+                             [](const std::string& name) { return name == "." || name == ".."; });
+    if (dots != own.end()) error = "\"" + *dots + "\" is no folder name of its own";
+    std::optional<File> below;
+    if (error.empty()) below = OpenFolder(own, true, error, &made_);
+    if (!below) throw EBrxError("Cannot open the target folder \"" + destDir + "\": " + error);
+    folder_ = std::move(*below);
 }
 
 std::optional<File> TTargetFolder::OpenFolder(const std::vector<std::string>& folders, bool create,

@@ -16,8 +16,10 @@ namespace brx {
 class TTargetFolder {
   public:
     // Opens destDir, creating it with its parents when missing; empty means the current folder.
-    // Throws EBrxError when it cannot.
-    explicit TTargetFolder(const std::string& destDir);
+    // The last linkFreeFolders folders of destDir are named by the caller itself, not by the
+    // user: they are opened (and made) one by one without following a symbolic link. Throws
+    // EBrxError when it cannot.
+    explicit TTargetFolder(const std::string& destDir, int linkFreeFolders = 0);
 
     const std::string& Path() const { return path_; }
     const File& Folder() const { return folder_; }

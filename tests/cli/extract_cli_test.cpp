@@ -236,6 +236,40 @@ TEST(BrxExtract, DamagedEntriesAreNamedAndTheRestExtracted) {
     EXPECT_NE(r.out.find("4 of 5 entries extracted"), std::string::npos) << r.out;
 }
 
+// A file entry whose name ends in "/" (a folder) but which holds data: test and extract name
+// it, say that its data was skipped and exit 1; extract still makes the folder and the rest.
+TEST(BrxExtract, AFolderEntryHoldingDataIsNamedAndItsDataSkipped) {
+    Scratch scratch;
+    Result made = RunTool({"python3", "-c",
+                           "import zipfile\n"
+                           "with zipfile.ZipFile('dd.zip', 'w') as z:\n"
+                           "    z.writestr('a.txt', 'a')\n"
+                           "    z.writestr(zipfile.ZipInfo('d/'), 'hidden data')\n"
+                           "    z.writestr('d/b.txt', 'b')\n"},
+                          scratch.Path());
+    ASSERT_EQ(made.status, 0) << made.err;
+    const std::string said =
+        "d/: skipped: the name ends in \"/\" (a folder) but the entry holds "
+        "11 bytes of data; the data was skipped";
+    struct {
+        std::vector<std::string> Args;
+        bool ToStdout;  // test reports on stdout, extract on stderr
+    } cases[] = {
+        {{"test", "dd.zip"}, true},
+        {{"extract", "dd.zip", "-d", "out"}, false},
+        {{"extract", "dd.zip", "-d", "flat", "--junk-paths"}, false},
+    };
+    for (const auto& c : cases) {
+        Result r = Brx(c.Args, scratch.Path());
+        EXPECT_EQ(r.status, 1) << c.Args[0] << " " << c.Args.back();
+        EXPECT_NE((c.ToStdout ? r.out : r.err).find(said), std::string::npos)
+            << c.Args.back() << ": " << r.out << r.err;
+    }
+    EXPECT_TRUE(fs::is_directory(scratch / "out" / "d"));
+    EXPECT_EQ(Slurp(scratch / "out" / "d" / "b.txt"), "b");
+    EXPECT_EQ(Slurp(scratch / "flat" / "b.txt"), "b");
+}
+
 // The non-recursive zip bomb and an entry stretched over the next one: brx test and extract
 // expand none of the overlapping entries, name each, write nothing of them and exit 1, as
 // unzip refuses them too; the entry clear of the overlap is extracted.

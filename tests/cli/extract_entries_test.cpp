@@ -166,8 +166,14 @@ with zipfile.ZipFile(sys.argv[1], 'w') as z:
 )";
     ASSERT_EQ(RunTool({"python3", "-c", script, "e.zip"}, dir.path()).status, 0);
     auto r = RunTool({kBrx, "extract", "e.zip", "-d", "out"}, dir.path());
-    EXPECT_NE(r.out.find("1 of 2 entries extracted"), std::string::npos) << r.out;
+    // "/" and "//" hold a byte each: folder entries whose data is skipped, and said so.
+    EXPECT_NE(r.out.find("1 of 4 entries extracted"), std::string::npos) << r.out;
     EXPECT_NE(r.err.find("the entry has no name"), std::string::npos) << r.err;
+    EXPECT_NE(
+        r.err.find("brx: //: skipped: the name ends in \"/\" (a folder) but the entry holds 1 "
+                   "byte of data; the data was skipped"),
+        std::string::npos)
+        << r.err;
     EXPECT_EQ(r.status, 1);
     const fs::path out = fs::path(dir.path()) / "out";
     std::vector<std::string> names;

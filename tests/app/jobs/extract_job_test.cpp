@@ -362,6 +362,32 @@ TEST_F(ExtractJobTest, DeleteSourceKeepsAnEncryptedArchiveWhoseEntryWasSkipped) 
     EXPECT_TRUE(prompter_.PasswordQuestions.empty());
 }
 
+// A folder entry ("d/") holding data: the job makes the folder, counts the entry as skipped
+// with its reason in the error log, and so keeps the archive it was asked to delete.
+TEST_F(ExtractJobTest, AFolderEntryHoldingDataIsReportedAsSkipped) {
+    MakeZip(Dir() / "src.zip", {{"d/", "hidden data"}, {"d/a.txt", "a"}});
+    ApplyExtractionMode(kExtractToFolders, settings_);
+    settings_.DeleteSourceFileWhenDone = true;
+    std::vector<TEntryReport> skipped;
+    TExtractionJob job(settings_, services_);
+    job.OnEntryReport = [&](const TEntryReport& r) {
+        if (r.Kind != TEntryReport::Verified) skipped.push_back(r);
+    };
+    TJobTotals totals = job.ExtractItems({At("src.zip")});
+
+    EXPECT_EQ(Slurp(Dir() / "src/d/a.txt"), "a");
+    EXPECT_EQ(totals.Skipped, 1);
+    EXPECT_EQ(JobExitStatus(totals), 1);
+    ASSERT_EQ(skipped.size(), 1u);
+    EXPECT_EQ(skipped[0].Name, "d/");
+    EXPECT_EQ(skipped[0].Reason, srFolderData);
+    ASSERT_EQ(log_.Lines.size(), 1u);
+    EXPECT_NE(log_.Lines[0].find("d/  skipped [ "), std::string::npos) << log_.Lines[0];
+    EXPECT_NE(log_.Lines[0].find("holds 11 bytes of data; the data was skipped"), std::string::npos)
+        << log_.Lines[0];
+    EXPECT_TRUE(fs::exists(Dir() / "src.zip"));
+}
+
 TEST_F(ExtractJobTest, ExtractEntriesKeepsNamesWithCommasWhole) {
     MakeZip(Dir() / "n.zip", {{"a,b.txt", "comma"}, {"a", "not this"}, {"b.txt", "nor this"}});
     settings_.TargetOption = TTargetOption::TargetPath;

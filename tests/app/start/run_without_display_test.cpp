@@ -3,6 +3,7 @@
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <stdlib.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -10,6 +11,8 @@
 #include <filesystem>
 
 #include "app/start/program_start.h"
+#include "app/wizard/wizard_options.h"
+#include "app/wizard/wizard_sources.h"
 #include "tests/app/jobs/job_fakes.h"
 #include "tests/app/settings/temp_home.h"
 
@@ -19,7 +22,7 @@ namespace {
 namespace fs = std::filesystem;
 
 class NoDisplay : public ::testing::Test {
-  protected:
+  public:
     NoDisplay() {
         ::unsetenv("DISPLAY");
         ::unsetenv("WAYLAND_DISPLAY");
@@ -206,6 +209,158 @@ TEST_F(NoDisplay, CtrlCCancelsWith130) {
         }
     }
 }
+
+// A file-size limit (ulimit -f) fails the write that meets it instead of killing the program:
+// the run says why, the item fails with 1, and no half-written archive or file is left.
+TEST_F(NoDisplay, AFileSizeLimitFailsTheItemInsteadOfKillingTheRun) {
+    constexpr rlim_t kLimit = 64 << 10;
+    std::string noise(200 << 10, '\0');
+    uint32_t seed = 1;
+    for (char& c : noise) c = char((seed = seed * 1103515245 + 12345) >> 24);  // not compressible
+    for (const char* folder : {"in", "src"}) {
+        fs::create_directories(Dir() / folder);
+        std::ofstream(Dir() / folder / "big.bin", std::ios::binary) << noise;
+    }
+    fs::create_directories(Dir() / "x");
+    test::ZipFolder(Dir() / "x" / "big.zip", Dir() / "src");
+    struct {
+        std::vector<std::string> Args;
+        fs::path Folder;  // holds only what it held before
+    } cases[] = {
+        {{"--zip", "--", (Dir() / "in" / "big.bin").string()}, Dir() / "in"},
+        {{"--extract-here", "--", (Dir() / "x" / "big.zip").string()}, Dir() / "x"},
+        {{"--extract-to-folders", "--", (Dir() / "x" / "big.zip").string()}, Dir() / "x"},
+    };
+    for (const auto& c : cases) {
+        std::vector<std::string> before = test::Tree(c.Folder);
+        fs::path errFile = Dir() / "stderr.txt";
+        pid_t child = ::fork();
+        if (child == 0) {
+            // What a shell's ulimit -f does in a subshell.
+            rlimit limit{kLimit, kLimit};
+            ::setrlimit(RLIMIT_FSIZE, &limit);
+            int err = ::open(errFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+            ::dup2(err, STDERR_FILENO);
+            std::vector<std::string> args = c.Args;
+            args.insert(args.begin(), "brindlex");
+            std::vector<char*> argv;
+            for (std::string& a : args) argv.push_back(a.data());
+            argv.push_back(nullptr);
+            ::_exit(RunWithoutWindows(int(args.size()), argv.data()).value_or(99));
+        }
+        int status = 0;
+        ::waitpid(child, &status, 0);
+        ASSERT_TRUE(WIFEXITED(status)) << c.Args[0] << ": killed by signal " << WTERMSIG(status);
+        EXPECT_EQ(WEXITSTATUS(status), 1) << c.Args[0];
+        std::string err = test::Slurp(errFile);
+        EXPECT_NE(err.find("File too large"), std::string::npos) << c.Args[0] << ": " << err;
+        fs::remove(errFile);
+        EXPECT_EQ(test::Tree(c.Folder), before) << c.Args[0];
+    }
+}
+
+// A link planted in a download folder where an extraction makes a folder (dl/plain_dir ->
+// ../other): every extraction mode and the wizard leave the link's target untouched, skip what
+// would go through it with the reason, and end with 1.
+struct TPlantedLinkCase {
+    friend void PrintTo(const TPlantedLinkCase& c, std::ostream* os) { *os << c.Name; }
+    const char* Name;
+    // Runs the extraction on dl (a folder) or dl/plain_dir.zip; returns the exit status and
+    // adds what the run said to said.
+    std::function<int(NoDisplay&, std::string& said)> Run;
+};
+
+int RunSwitch(NoDisplay& t, const std::string& mode, const std::string& item, std::string& said) {
+    ::testing::internal::CaptureStderr();
+    int status = t.Run({mode, "--", (t.Dir() / item).string()});
+    said += ::testing::internal::GetCapturedStderr();
+    return status;
+}
+
+// The job's services as a window gives them; the failures and the error log are what it says.
+int RunWithServices(const std::function<TJobTotals(const TJobServices&)>& job, std::string& said) {
+    test::TScriptedPrompter prompter;
+    test::TListErrorLog log;
+    TJobServices services;
+    services.Prompter = &prompter;
+    services.ErrorLog = &log;
+    TJobTotals totals = job(services);
+    for (const std::string& line : log.Lines) said += line + "\n";
+    for (const std::string& failure : totals.Failures) said += failure + "\n";
+    return JobExitStatus(totals);
+}
+
+int RunAskWithAFolderPerArchive(NoDisplay& t, std::string& said) {
+    TStartPlan plan = PlanStart(std::vector<std::string>{"brindlex", "--extract-ask", "--",
+                                                         (t.Dir() / "dl/plain_dir.zip").string()});
+    return RunWithServices(
+        [&](const TJobServices& services) {
+            TJobTotals totals;
+            int status = RunCommandLineExtraction(
+                plan, services,
+                [](const TExtractAskRequest&) {
+                    GetDecompressSettings(true).MakeDirByFileName = true;  // the dialog's choice
+                    return true;
+                },
+                {});
+            if (status != 0) totals.Failures.push_back("exit status " + std::to_string(status));
+            return totals;
+        },
+        said);
+}
+
+int RunWizard(NoDisplay& t, bool appointedPath, std::string& said) {
+    TWizardState state;
+    state.Mode = TWizardMode::Extraction;
+    state.Sources = {{(t.Dir() / "dl").string()}};
+    state.Extract.MakeFolder = true;
+    state.Target.AppointedPath = appointedPath;
+    state.Target.PathText = (t.Dir() / "dl").string();
+    TDecompressSettings settings("", "TestUnZipOptions");
+    settings.SetDefaults();
+    SetUnZipOptions(state, settings);
+    return RunWithServices(
+        [&](const TJobServices& services) {
+            return TExtractionJob(settings, services).ExtractItems(SourceItems(state));
+        },
+        said);
+}
+
+class PlantedLink : public NoDisplay, public ::testing::WithParamInterface<TPlantedLinkCase> {};
+
+TEST_P(PlantedLink, ItsTargetStaysUntouched) {
+    test::MakeZip(Dir() / "dl/plain_dir.zip", {{"plain_dir/f.txt", "f"}, {"a.txt", "a"}});
+    fs::create_directories(Dir() / "other");
+    fs::create_directory_symlink("../other", Dir() / "dl/plain_dir");
+    std::string said;
+    int status = GetParam().Run(*this, said);
+    EXPECT_EQ(status, 1);
+    EXPECT_TRUE(fs::is_empty(Dir() / "other"));
+    EXPECT_TRUE(fs::is_symlink(Dir() / "dl/plain_dir"));
+    EXPECT_NE(said.find("\"plain_dir\" is a symbolic link; it is not followed"), std::string::npos)
+        << said;
+}
+
+std::function<int(NoDisplay&, std::string&)> Switch(const char* mode, const char* item) {
+    return [=](NoDisplay& t, std::string& said) { return RunSwitch(t, mode, item, said); };
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    EveryMode, PlantedLink,
+    ::testing::Values(
+        TPlantedLinkCase{"extract_to_root", Switch("--extract-to-root", "dl/plain_dir.zip")},
+        TPlantedLinkCase{"extract_here", Switch("--extract-here", "dl/plain_dir.zip")},
+        TPlantedLinkCase{"extract_to_folders", Switch("--extract-to-folders", "dl/plain_dir.zip")},
+        TPlantedLinkCase{"extract_to_root_recursive", Switch("--extract-to-root-recursive", "dl")},
+        TPlantedLinkCase{"extract_here_recursive", Switch("--extract-here-recursive", "dl")},
+        TPlantedLinkCase{"extract_to_folders_recursive",
+                         Switch("--extract-to-folders-recursive", "dl")},
+        TPlantedLinkCase{"extract_ask_with_a_folder_per_archive", RunAskWithAFolderPerArchive},
+        TPlantedLinkCase{"wizard_beside_the_archives",
+                         [](NoDisplay& t, std::string& said) { return RunWizard(t, false, said); }},
+        TPlantedLinkCase{"wizard_into_a_chosen_folder",
+                         [](NoDisplay& t, std::string& said) { return RunWizard(t, true, said); }}),
+    [](const auto& info) { return std::string(info.param.Name); });
 
 }  // namespace
 }  // namespace brx

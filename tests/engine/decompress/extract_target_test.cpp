@@ -55,6 +55,46 @@ TEST_F(TargetFolderTest, SymbolicLinkToAFolderIsNotFollowed) {
     EXPECT_TRUE(fs::is_empty(root_ / "elsewhere"));
 }
 
+// The caller's own last folders of the target are opened without following links: a link at
+// any of them is refused, while a link in the part the user named is taken as it is.
+TEST_F(TargetFolderTest, LinkFreeFoldersOfTheTargetRefuseALink) {
+    fs::create_directory_symlink(root_ / "elsewhere", root_ / "out" / "link");
+    fs::create_directory_symlink(root_ / "out", root_ / "named");
+    struct {
+        const char* Dest;  // below root_
+        int LinkFree;
+        bool Opens;
+        const char* Made;  // a folder the opening makes, or ""
+    } cases[] = {
+        {"out/link", 1, false, ""},
+        {"out/link/new", 2, false, ""},
+        {"out/link/new", 1, true, "elsewhere/new"},  // the link is the user's own
+        {"named/mine", 1, true, "out/mine"},
+        {"out/sub/deeper", 2, true, "out/sub/deeper"},
+        {"out/..", 1, false, ""},
+    };
+    for (const auto& c : cases) {
+        std::string dest = (root_ / c.Dest).string();
+        bool opened = true;
+        try {
+            TTargetFolder folder(dest, c.LinkFree);
+            EXPECT_EQ(folder.Path(), dest);
+            EXPECT_TRUE(folder.Made()) << c.Dest;
+        } catch (const EBrxError& e) {
+            opened = false;
+            EXPECT_NE(std::string(e.what()).find(dest), std::string::npos) << e.what();
+        }
+        EXPECT_EQ(opened, c.Opens) << c.Dest << " " << c.LinkFree;
+        if (*c.Made) {
+            EXPECT_TRUE(fs::is_directory(root_ / c.Made)) << c.Dest;
+        }
+        if (!c.Opens) {
+            EXPECT_TRUE(fs::is_empty(root_ / "elsewhere")) << c.Dest;
+        }
+        fs::remove_all(root_ / "elsewhere" / "new");
+    }
+}
+
 TEST_F(TargetFolderTest, CommitRenamesOverTheTargetWithTimeAndMode) {
     std::ofstream(root_ / "out" / "f.txt") << "old";
     TTargetFolder folder((root_ / "out").string());
