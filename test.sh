@@ -11,7 +11,6 @@ report() {
     echo "== phase times"
     printf '%s\n' "${phases[@]}"
 }
-trap report EXIT
 phase() {
     local name=$1 start=$SECONDS
     shift
@@ -19,11 +18,36 @@ phase() {
     phases+=("$(printf '%-20s %5d s' "$name" $((SECONDS - start)))")
 }
 
+# The tests make and delete hundreds of thousands of files. Where the disk is mounted with online
+# discard every deletion waits for the device, so as root the tests get a file system of their
+# own: a sparse ext4 image without discard, removed at the end. Elsewhere they use $TMPDIR.
+scratch=$PWD/build/test-scratch
+scratch_image=$PWD/build/test-scratch.img
+unmount_scratch() {
+    if mountpoint -q "$scratch"; then umount "$scratch"; fi
+    rm -f "$scratch_image"
+}
+mount_scratch() {
+    [ "$(id -u)" = 0 ] || return 0
+    unmount_scratch
+    mkdir -p "$scratch"
+    truncate -s 64G "$scratch_image"
+    if mkfs.ext4 -q -F -E nodiscard "$scratch_image" && mount -o loop "$scratch_image" "$scratch"
+    then
+        chmod 1777 "$scratch"
+        export TMPDIR=$scratch
+    else
+        echo "note: no scratch file system; the tests use ${TMPDIR:-/tmp}" >&2
+    fi
+}
+trap 'unmount_scratch; report' EXIT
+
 phase install ./scripts/install-deps.sh
 
 release=(-G Ninja -DCMAKE_BUILD_TYPE=Release -DBRX_WITH_TOOLS=OFF)
 phase configure cmake -S . -B build "${release[@]}" >/dev/null
 phase build cmake --build build -j"$jobs"
+mount_scratch
 phase ctest bash -c "cd build && ctest --output-on-failure -j$jobs"
 
 sanitize=(-G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_C_COMPILER=clang

@@ -2,7 +2,7 @@
 # Installs the Debian packages the build, the tests and the benchmarks need, only those absent.
 set -euo pipefail
 packages=(
-    cmake g++ make ninja-build ccache mold pkg-config git
+    cmake g++ make ninja-build ccache mold pkg-config git e2fsprogs
     libgtest-dev libgmock-dev
     zlib1g-dev libdeflate-dev libssl-dev
     qt6-base-dev libgl-dev qt6-translations-l10n
