@@ -701,6 +701,7 @@ TExtractRun::TExpanded TExtractRun::ExpandData(const TZipHeaderInfo& entry, int6
             failed = true;
             damage = "the archive ends inside the entry's data";
         } else if (result.Status == ExpandStatus::Damaged) {
+            // Judged by what it yields: data of the recorded size and CRC is good.
             damage = "the compressed data is damaged";
         }
     } catch (const EBiggerThanUncompressed& e) {
