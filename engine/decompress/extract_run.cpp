@@ -648,7 +648,8 @@ TExtractRun::TStep TExtractRun::ExtractEntry(int index) {
                            temp ? &*temp : nullptr, targetName, link ? &linkText : nullptr);
     if (expanded.Good && link)
         return PlaceLink(index, entry, target.Folders, location, targetName, linkText);
-    currentMtime_ = EntryMtime(entry, extendedMtime);
+    // Testing places no file; the time conversion costs a system call (the zone file's stat).
+    if (!testOnly_) currentMtime_ = EntryMtime(entry, extendedMtime);
     return Verified(index, entry, temp, location, targetName, expanded.Crc, expanded.Good,
                     expanded.Damage);
 }
