@@ -104,8 +104,6 @@ void TUpdateRun::ProcessExistingEntries() {
         NameIndex.reserve(size_t(count) + Files.size());
         for (int i = 0; i < count; ++i) lastOfName[Z.Entries->Entry(i)->FullName()] = i;
     }
-    // The list grows by a few slots at a time: room for every kept entry at once.
-    NewEntries->SetCapacity(std::max(NewEntries->Capacity(), NewEntries->Count() + count));
     for (int i = 0; i < count; ++i) {
         TZipHeaderInfo* old = Z.Entries->Entry(i);
         if (old->HasComment() && !old->Comment()) Z.FileComment(i);
