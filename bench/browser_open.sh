@@ -32,6 +32,9 @@ echo "archive: $archive ($(stat -c %s "$archive") bytes)" >&2
 
 export QT_QPA_PLATFORM=offscreen HOME="$scratch/home" XDG_CONFIG_HOME="$scratch/home/config"
 export XDG_DATA_HOME="$scratch/home/data"
+# No association question: offscreen, nobody would answer it and the window would wait.
+mkdir -p "$XDG_CONFIG_HOME/brindlex"
+printf '[Default]\nPromptAssociate=2\nShowTipsAtStartup=0\n' >"$XDG_CONFIG_HOME/brindlex/brindlex.ini"
 json="$scratch/open.json"
 hyperfine --style basic -N --warmup 1 --runs "$runs" --export-json "$json" \
     -n window "$bench $archive" -n "unzip -l" "unzip -l $archive" >&2

@@ -111,9 +111,11 @@ void TExtractSession::Report(const TEntryReport& report) {
             std::printf("OK      %s\n", Printable(report.Name).c_str());
             return;
         case TEntryReport::BadData: {
-            char crcs[64];
-            std::snprintf(crcs, sizeof crcs, " (CRC %08x, recorded %08x)", report.Crc,
-                          report.StoredCrc);
+            // The CRCs are shown only as a difference; when they agree the size is what failed.
+            char crcs[64] = "";
+            if (report.Crc != report.StoredCrc)
+                std::snprintf(crcs, sizeof crcs, " (CRC %08x, recorded %08x)", report.Crc,
+                              report.StoredCrc);
             Fail(report.Name, report.Detail + crcs);
             return;
         }

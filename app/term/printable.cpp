@@ -23,11 +23,26 @@ size_t Utf8Length(std::string_view text, size_t i) {
     return n;
 }
 
+// The code point of a valid sequence of 1 to 4 bytes.
+char32_t CodePoint(std::string_view text, size_t i, size_t length) {
+    auto at = [&](size_t k) { return char32_t(static_cast<unsigned char>(text[i + k])); };
+    constexpr char32_t kLeadBits[] = {0, 0x7F, 0x1F, 0x0F, 0x07};
+    char32_t c = at(0) & kLeadBits[length];
+    for (size_t k = 1; k < length; ++k) c = c << 6 | (at(k) & 0x3F);
+    return c;
+}
+
+// Marks and embeddings that reorder what follows, so "invoice<RLO>txt.exe" would show as a
+// different name: U+061C, U+200E, U+200F, U+202A to U+202E and U+2066 to U+2069.
+bool IsBidiControl(char32_t c) {
+    return c == 0x061C || c == 0x200E || c == 0x200F || (c >= 0x202A && c <= 0x202E) ||
+           (c >= 0x2066 && c <= 0x2069);
+}
+
 bool IsControl(std::string_view text, size_t i, size_t length) {
-    auto c = static_cast<unsigned char>(text[i]);
-    if (length == 1) return c < 0x20 || c == 0x7F;
-    // U+0080 to U+009F: the C1 controls, a CSI among them.
-    return length == 2 && c == 0xC2 && static_cast<unsigned char>(text[i + 1]) <= 0x9F;
+    char32_t c = CodePoint(text, i, length);
+    // C0, DEL, and U+0080 to U+009F: the C1 controls, a CSI among them.
+    return c < 0x20 || (c >= 0x7F && c <= 0x9F) || IsBidiControl(c);
 }
 
 std::string Escape(std::string_view text, bool multiLine) {
@@ -64,6 +79,18 @@ std::string Printable(std::string_view text) {
 
 std::string PrintableText(std::string_view text) {
     return Escape(text, true);
+}
+
+std::string TailOfLength(std::string_view printable, size_t maxChars) {
+    auto isLead = [](char c) { return (static_cast<unsigned char>(c) & 0xC0) != 0x80; };
+    size_t chars = 0;
+    for (char c : printable) chars += isLead(c);
+    if (chars <= maxChars) return std::string(printable);
+    size_t keep = maxChars > 3 ? maxChars - 3 : 0;
+    size_t from = printable.size();
+    while (keep > 0 && from > 0)
+        if (isLead(printable[--from])) --keep;
+    return "..." + std::string(printable.substr(from));
 }
 
 }  // namespace brx

@@ -119,8 +119,7 @@ void TProgressLine::Show(int percent, const std::string& name) {
     long long now = NowMs();
     if (shown_ && now - lastDrawMs_ < 200) return;
     lastDrawMs_ = now;
-    std::string shown = Printable(name);
-    std::string shortName = shown.size() > 60 ? "..." + shown.substr(shown.size() - 57) : shown;
+    std::string shortName = TailOfLength(Printable(name), 60);
     std::fprintf(stderr, "\r\033[K[%3d%%] %s", percent, shortName.c_str());
     std::fflush(stderr);
     shown_ = true;

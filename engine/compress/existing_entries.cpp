@@ -75,6 +75,7 @@ void TUpdateRun::OpenOldArchive() {
 }
 
 std::optional<size_t> TUpdateRun::MatchEntry(const TZipHeaderInfo& entry) const {
+    if (Files.empty()) return std::nullopt;
     std::string full = entry.FullName();
     if (DeleteMode && Z.ExactNames) {
         auto [from, to] = FilesByStored.equal_range(full);
@@ -103,7 +104,11 @@ void TUpdateRun::ProcessExistingEntries() {
     // An archive made elsewhere may hold one name twice. A file of that name replaces only the
     // last of them (the one most readers take); the earlier ones are kept as they are.
     std::unordered_map<std::string, int> lastOfName;
-    for (int i = 0; i < count; ++i) lastOfName[Z.Entries->Entry(i)->FullName()] = i;
+    if (NamesMatter()) {
+        lastOfName.reserve(size_t(count));
+        NameIndex.reserve(size_t(count) + Files.size());
+        for (int i = 0; i < count; ++i) lastOfName[Z.Entries->Entry(i)->FullName()] = i;
+    }
     for (int i = 0; i < count; ++i) {
         TZipHeaderInfo* old = Z.Entries->Entry(i);
         if (old->HasComment() && !old->Comment()) Z.FileComment(i);
@@ -114,7 +119,7 @@ void TUpdateRun::ProcessExistingEntries() {
             if (RepairKeeps(i, *rec)) KeepEntry(std::move(rec));
             continue;
         }
-        const bool earlierTwin = !DeleteMode && lastOfName[rec->FullName()] != i;
+        const bool earlierTwin = !DeleteMode && NamesMatter() && lastOfName[rec->FullName()] != i;
         std::optional<size_t> match = earlierTwin ? std::nullopt : MatchEntry(*rec);
         if (match) {
             TSourceItem& file = Files[*match];
@@ -169,7 +174,7 @@ void TUpdateRun::ConsiderDisposingKept(const TSourceItem& file, const TZipHeader
 }
 
 void TUpdateRun::KeepEntry(std::unique_ptr<TZipHeaderInfo> rec) {
-    NameIndex.insert(rec->FullName());  // a name held twice is kept twice
+    if (NamesMatter()) NameIndex.insert(rec->FullName());  // a name held twice is kept twice
     CopyKeptEntry(*rec);
     NewEntries->Add(rec.release());
 }
@@ -258,7 +263,8 @@ void TUpdateRun::CopyKeptEntry(TZipHeaderInfo& rec) {
     rec.WriteLocalHeader(Out);
     Out.WriteBuffer(localExtra.data(), localExtra.size());
     Meter.BeginEntry(rec.CompressedSize, rec.CompressedSize);
-    std::vector<uint8_t> buf(kCopyBlock);
+    std::vector<uint8_t>& buf = CopyBuffer;
+    if (rec.CompressedSize > 0) buf.resize(kCopyBlock);
     for (int64_t left = rec.CompressedSize; left > 0;) {
         size_t n = in.Read(buf.data(), size_t(std::min<int64_t>(left, int64_t(buf.size()))));
         if (n == 0) throw damaged("data ends early");

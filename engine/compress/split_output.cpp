@@ -21,6 +21,10 @@ constexpr size_t kVolumeCopyBlock = 16 * 1024;
 void TUpdateRun::OpenOutput() {
     NewEntries = std::make_unique<TSortedZip>(dmError);
     NewEntries->SortMode = ByNone;
+    // The list grows by a few slots at a time: room for every kept and new entry at once.
+    const int64_t kept = RewritesExisting && !Fresh && Z.Entries ? Z.Entries->Count() : 0;
+    NewEntries->SetCapacity(
+        int32_t(std::min<int64_t>(kept + int64_t(Files.size()), TSortedZip::MaxListSize)));
     NameIndex.clear();
     if (!Split) {
         Replacement = std::make_unique<TReplacementFile>(OutputName);

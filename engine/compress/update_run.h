@@ -95,6 +95,7 @@ class TUpdateRun {
     TArchiveOutput Out;
     std::unique_ptr<TSortedZip> NewEntries;
     std::unordered_set<std::string> NameIndex;
+    std::vector<uint8_t> CopyBuffer;  // kept entries' data passes through it
     std::map<const TZipHeaderInfo*, std::vector<uint8_t>> CentralExtra;
     TEndCentral NewEnd;
     std::vector<std::string> DisposeList;
@@ -146,6 +147,9 @@ class TUpdateRun {
     // existing_entries.cpp
     void OpenOldArchive();
     void ProcessExistingEntries();
+    // Only files to match or add, or a repair dropping second names, look names up; a run that
+    // keeps every entry (a comment) builds no index of a million names.
+    bool NamesMatter() const { return Repair || !Files.empty(); }
     std::optional<size_t> MatchEntry(const TZipHeaderInfo& entry) const;
     void KeepEntry(std::unique_ptr<TZipHeaderInfo> rec);
     void CopyKeptEntry(TZipHeaderInfo& rec);

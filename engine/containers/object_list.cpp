@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <functional>
 #include <istream>
 #include <map>
 #include <ostream>
@@ -244,6 +245,16 @@ std::vector<TPersistent*> TSortedObjectList::AddAll(const std::vector<TPersisten
         return ignored;
     }
     if (NewItems.size() > size_t(MaxListSize)) Error(int64_t(NewItems.size()));
+    // Items already in strictly rising order (an archive's records by offset) stay as they
+    // came: no sort and no copies of a million references beside the list.
+    auto rising = [this](TPersistent* a, TPersistent* b) {
+        return Compare(KeyOf(a), KeyOf(b)) < 0;
+    };
+    if (std::adjacent_find(NewItems.begin(), NewItems.end(), std::not_fn(rising)) ==
+        NewItems.end()) {
+        AdoptItems(std::vector<TPersistent*>(NewItems));
+        return ignored;
+    }
     // Repeated Add places a later item j in front of an earlier item i exactly when
     // Compare(i, j) >= 0; sorting (item, arrival) pairs by that rule gives the same order.
     struct Arrival {

@@ -132,7 +132,9 @@ void TExpandAhead::Expand(Expander& expander, TAheadJob& job) {
     try {
         ExpandResult result = expander.Expand(job.Entry, source, sink);
         if (result.Status == ExpandStatus::Damaged) job.Damage = "the compressed data is damaged";
-        job.Good = result.Status == ExpandStatus::Ok;
+        // A stream whose end lies past the recorded size still yields data that the size and
+        // CRC check; peers read it so, and a streamed entry is judged so too.
+        job.Good = result.Status != ExpandStatus::PrematureEnd;
     } catch (const TTooBig&) {
         job.Damage = "The entry expands to more bytes than its recorded size";
     } catch (...) {

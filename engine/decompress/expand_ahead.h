@@ -44,8 +44,10 @@ struct TAheadJob {
 
     std::vector<uint8_t> Data;
     uint32_t Crc = 0;
-    bool Good = false;   // the data decoded to its end, within the recorded size
-    std::string Damage;  // why not, in the run's words
+    // Nothing cut the expansion short or ran past the recorded size; the run then judges the
+    // output by its size and CRC, as it does a streamed entry's.
+    bool Good = false;
+    std::string Damage;  // what went wrong, in the run's words
     // The checked data in a pending file of Folder, its time set; after Folder, so it goes
     // before the folder may close.
     std::optional<TTempTarget> Output;

@@ -668,7 +668,8 @@ TExtractRun::TStep TExtractRun::ExtractEntry(int index) {
                            temp ? &*temp : nullptr, targetName, link ? &linkText : nullptr);
     if (expanded.Good && link)
         return PlaceLink(index, entry, target.Folders, location, targetName, linkText);
-    currentMtime_ = EntryMtime(entry, extendedMtime);
+    // Testing places no file; the time conversion costs a system call (the zone file's stat).
+    if (!testOnly_) currentMtime_ = EntryMtime(entry, extendedMtime);
     return Verified(index, entry, temp, location, targetName, expanded.Crc, expanded.Good,
                     expanded.Damage);
 }
@@ -721,6 +722,7 @@ TExtractRun::TExpanded TExtractRun::ExpandData(const TZipHeaderInfo& entry, int6
             failed = true;
             damage = "the archive ends inside the entry's data";
         } else if (result.Status == ExpandStatus::Damaged) {
+            // Judged by what it yields: data of the recorded size and CRC is good.
             damage = "the compressed data is damaged";
         }
     } catch (const EBiggerThanUncompressed& e) {

@@ -106,25 +106,19 @@ std::string TZipHeaderInfo::StoredName() const {
 
 void TZipHeaderInfo::SetStoredName(std::string_view Stored, bool FromCentral) {
     bool plain = IsAscii(Stored) && Stored.find('\\') == std::string_view::npos;
-    std::string name;
+    std::string decoded;
     if (OEMConvert && !plain) {
         // A local header names no host: its name is read as a non-DOS host's would be.
         uint8_t host = FromCentral ? HostSystem() : 3;
-        name = DecodeStoredName(Stored, Flags, host);
-    } else {
-        name.assign(Stored);
+        decoded = DecodeStoredName(Stored, Flags, host);
     }
-    for (char& c : name)
-        if (c == '/') c = '\\';
-    size_t cut = name.find_last_of("\\:");
-    if (cut == std::string::npos) {
-        directory_.clear();
-        fileName_ = std::move(name);
-    } else {
-        fileName_ = name.substr(cut + 1);
-        name.resize(cut + 1);
-        directory_ = std::move(name);
-    }
+    // Straight into the two parts: a directory of a million names makes no copies on the way.
+    std::string_view name = OEMConvert && !plain ? std::string_view(decoded) : Stored;
+    size_t cut = name.find_last_of("/\\:");
+    size_t start = cut == std::string_view::npos ? 0 : cut + 1;
+    directory_.assign(name.substr(0, start));
+    std::replace(directory_.begin(), directory_.end(), '/', '\\');
+    fileName_.assign(name.substr(start));
     FileNameLength = uint16_t(Stored.size());
     storedName_.reset();
     // Keep the stored bytes only where storing the decoded name again would change them.
@@ -311,7 +305,8 @@ bool TZipHeaderInfo::ReadCentralHeader(TStream*& Stream, const TNextVolume& Next
         Stream->Seek(start, soBeginning);
         return false;
     }
-    std::string stored;
+    // One buffer for every record read on this thread, not a string made and freed for each.
+    thread_local std::string stored;
     if (!ReadName(*Stream, LoadLE16(h + 28), stored)) {
         Stream->Seek(start, soBeginning);
         return false;

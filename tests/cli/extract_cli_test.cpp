@@ -9,6 +9,7 @@
 #include <unistd.h>
 #include <zlib.h>
 
+#include <cstdio>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -369,6 +370,67 @@ TEST(BrxExtract, TheSummaryCountsTheSelectedEntries) {
         Result r = Brx(args, scratch.Path());
         EXPECT_EQ(r.status, 0) << r.err;
         EXPECT_NE(r.out.find(c.summary), std::string::npos) << r.out;
+    }
+}
+
+// python3 -c kSizeLie OUT METHOD DELTA: one entry "a.txt" whose compressed size in the central
+// directory is off by DELTA bytes.
+constexpr const char* kSizeLie = R"(
+import struct, sys, zipfile
+out, method, delta = sys.argv[1], int(sys.argv[2]), int(sys.argv[3])
+with zipfile.ZipFile(out, "w", method) as z:
+    z.writestr("a.txt", b"hello world " * 100)
+data = bytearray(open(out, "rb").read())
+at = data.find(b"PK\x01\x02") + 20
+struct.pack_into("<I", data, at, struct.unpack_from("<I", data, at)[0] + delta)
+open(out, "wb").write(data)
+)";
+
+// Python's zipfile as the oracle: exit 0 when every entry reads back with its CRC.
+constexpr const char* kPythonTest = R"(
+import sys, zipfile
+sys.exit(0 if zipfile.ZipFile(sys.argv[1]).testzip() is None else 1)
+)";
+
+// A compressed size one byte short leaves the Deflate stream's end past it, yet all the data
+// comes out with its CRC: test and extract both read it, as Python does. Shorter lies leave
+// the data short: both refuse it. A refusal never shows two equal CRCs as a difference.
+TEST(BrxExtract, TestAndExtractAgreeOnACompressedSizeThatLies) {
+    struct Case {
+        int method, delta;
+        bool good;
+    } cases[] = {
+        {8, -1, true}, {8, -2, false}, {8, -10, false}, {0, -1, false}, {0, -600, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(::testing::Message() << "method " << c.method << ", size " << c.delta);
+        Scratch scratch;
+        ASSERT_EQ(RunTool({"python3", "-c", kSizeLie, "lie.zip", std::to_string(c.method),
+                           std::to_string(c.delta)},
+                          scratch.Path())
+                      .status,
+                  0);
+        int expected = c.good ? 0 : 1;
+        ASSERT_EQ(RunTool({"python3", "-c", kPythonTest, "lie.zip"}, scratch.Path()).status,
+                  expected);
+        Result test = Brx({"test", "lie.zip"}, scratch.Path());
+        Result extract = Brx({"extract", "lie.zip", "-d", "out"}, scratch.Path());
+        EXPECT_EQ(test.status, expected) << test.out;
+        EXPECT_EQ(extract.status, expected) << extract.err;
+        EXPECT_EQ(fs::exists(scratch / "out" / "a.txt"), c.good);
+        std::string text;
+        for (int i = 0; i < 100; ++i) text += "hello world ";
+        if (c.good) {
+            EXPECT_EQ(Slurp(scratch / "out" / "a.txt"), text);
+        }
+        for (const std::string& said : {test.out, extract.err}) {
+            unsigned crc = 0, recorded = 1;
+            size_t at = said.find("(CRC ");
+            if (at != std::string::npos &&
+                std::sscanf(said.c_str() + at, "(CRC %x, recorded %x)", &crc, &recorded) == 2) {
+                EXPECT_NE(crc, recorded) << said;
+            }
+        }
     }
 }
 

@@ -1,6 +1,6 @@
 // brx prints names, comments and paths from archives and command lines to a terminal: control
-// characters and bytes that are not UTF-8 must reach it as "?", while --json keeps every name
-// exact.
+// characters (bidirectional ones too) and bytes that are not UTF-8 must reach it as "?", while
+// --json keeps every name exact.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -33,6 +33,9 @@ const std::vector<HostileName> kNames = {
     {"csi\xc2\x9b"
      "31m.txt",
      "csi?31m.txt"},
+    // Bidirectional controls would show the name reordered ("invoiceexe.txt").
+    {"invoice\u202Etxt.exe", "invoice?txt.exe"},
+    {"\u2066lrm\u200E\u2069.txt", "?lrm??.txt"},
     // Printable text beyond ASCII stays as it is.
     {"caf\xc3\xa9 \xe4\xb8\xad\xe6\x96\x87 \xf0\x9f\x98\x80 \xc2\xa0nbsp.txt",
      "caf\xc3\xa9 \xe4\xb8\xad\xe6\x96\x87 \xf0\x9f\x98\x80 \xc2\xa0nbsp.txt"},
@@ -69,6 +72,10 @@ std::string FirstUnsafe(const std::string& text) {
                 return "bad UTF-8 at " + std::to_string(i);
         if (c == 0xc2 && static_cast<unsigned char>(text[i + 1]) < 0xa0)
             return "C1 control at " + std::to_string(i);
+        for (const char* bidi : {"\u061C", "\u200E", "\u200F", "\u202A", "\u202B", "\u202C",
+                                 "\u202D", "\u202E", "\u2066", "\u2067", "\u2068", "\u2069"})
+            if (text.compare(i, n, bidi) == 0)
+                return "bidirectional control at " + std::to_string(i);
         i += n - 1;
     }
     return {};

@@ -127,6 +127,13 @@ TEST(SortedObjectList, AddAllMatchesRepeatedAdd) {
         for (int round = 0; round < 50; ++round) {
             std::vector<Item> items(rng() % 40);
             for (auto& it : items) it.key = int(rng() % (mode == dmError ? 1000 : 8));
+            // Items that arrive in order take a shortcut that must agree as well.
+            if (round % 4 == 0) {
+                std::vector<int> keys;
+                for (const auto& it : items) keys.push_back(it.key);
+                std::sort(keys.begin(), keys.end());
+                for (size_t k = 0; k < keys.size(); ++k) items[k].key = keys[k];
+            }
             std::vector<TPersistent*> ptrs;
             for (auto& it : items) ptrs.push_back(&it);
 
