@@ -24,8 +24,8 @@ TEST(BufferStream, WritesWholeBlocksAndKeepsTheRest) {
     TMemoryStream inner;
     std::vector<uint8_t> data = Pattern(20000);
     {
+        int flushes = 0;  // outlives the stream, whose destruction flushes once more
         TS_BufferStream s(inner, 8192);
-        int flushes = 0;
         s.OnFlushBuffer = [&](TS_BufferStream&) { ++flushes; };
         EXPECT_EQ(s.Write(data.data(), data.size()), data.size());
         EXPECT_EQ(flushes, 2);
