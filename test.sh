@@ -40,21 +40,44 @@ mount_scratch() {
         echo "note: no scratch file system; the tests use ${TMPDIR:-/tmp}" >&2
     fi
 }
-trap 'unmount_scratch; report' EXIT
+kill_tree() {
+    local child
+    for child in $(pgrep -P "$1"); do kill_tree "$child"; done
+    kill "$1" 2>/dev/null || true
+}
+sanitize_pid=
+trap '[ -z "$sanitize_pid" ] || kill_tree "$sanitize_pid"; unmount_scratch; report' EXIT
 
 phase install ./scripts/install-deps.sh
 
 release=(-G Ninja -DCMAKE_BUILD_TYPE=Release -DBRX_WITH_TOOLS=OFF)
 phase configure cmake -S . -B build "${release[@]}" >/dev/null
 phase build cmake --build build -j"$jobs"
+
+# The sanitizer tree builds at low priority beside the Release tests, which spend much of their
+# time waiting for files and other programs. ASan's recommended -O1; line tables for the traces.
+sanitize=(-G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_C_COMPILER=clang
+          -DCMAKE_CXX_COMPILER=clang++ "-DCMAKE_C_FLAGS_RELWITHDEBINFO=-O1 -gline-tables-only -DNDEBUG"
+          "-DCMAKE_CXX_FLAGS_RELWITHDEBINFO=-O1 -gline-tables-only -DNDEBUG" -DBRX_SANITIZE=ON
+          -DBRX_FUZZ=ON -DBRX_WITH_UI=OFF -DBRX_WITH_TOOLS=OFF -DBRX_ENGINE_TESTS_ONLY=ON)
+build_sanitize() {
+    local start=$SECONDS
+    cmake -S . -B build-sanitize "${sanitize[@]}" >/dev/null
+    nice -n 10 cmake --build build-sanitize -j"$jobs" --target brx_tests
+    echo "$((SECONDS - start))" >build-sanitize.seconds
+}
+rm -f build-sanitize.seconds
+build_sanitize >build-sanitize.log 2>&1 &
+sanitize_pid=$!
+
 mount_scratch
 phase ctest bash -c "cd build && ctest --output-on-failure -j$jobs"
 
-sanitize=(-G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_C_COMPILER=clang
-          -DCMAKE_CXX_COMPILER=clang++ -DBRX_SANITIZE=ON -DBRX_FUZZ=ON -DBRX_WITH_UI=OFF
-          -DBRX_WITH_TOOLS=OFF -DBRX_ENGINE_TESTS_ONLY=ON)
-phase configure-sanitize cmake -S . -B build-sanitize "${sanitize[@]}" >/dev/null
-phase build-sanitize cmake --build build-sanitize -j"$jobs" --target brx_tests
+phase wait-sanitize-build wait "$sanitize_pid" || {
+    cat build-sanitize.log
+    exit 1
+}
+phases+=("$(printf '%-20s %5d s (beside ctest)' build-sanitize "$(cat build-sanitize.seconds)")")
 phase ctest-sanitize bash -c "cd build-sanitize && ASAN_OPTIONS=detect_leaks=1 \
     UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1 \
     ctest --output-on-failure -j$jobs -L 'engine|fuzz'"
