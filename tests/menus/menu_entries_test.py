@@ -168,10 +168,20 @@ def contents(folder):
     return out
 
 
-def zip_names(archive):
+def zip_contents(archive):
+    """Entry name as stored (bytes) -> content; the archive is checked first."""
     with zipfile.ZipFile(archive) as z:
         check(z.testzip() is None, f"{archive}: damaged")
-        return len(z.infolist())
+        out = {}
+        for info in z.infolist():
+            raw = info.filename.encode("utf-8" if info.flag_bits & 0x800 else "cp437")
+            out[raw] = z.read(info)
+        return out
+
+
+def stored_name(name):
+    # The engine stores "\\" as the ZIP path separator "/"; every other byte stays.
+    return name.replace(b"\\", b"/")
 
 
 def exercise(manager, expand, entry_id, scratch):
@@ -180,24 +190,34 @@ def exercise(manager, expand, entry_id, scratch):
     sources = make_files(os.path.join(work, "selection"))
     before = contents(os.path.join(work, "selection"))
     if entry_id in ("extract-here", "extract-to-folders"):
-        # Archives with the hostile names, made by the peer zip (one entry each).
-        for path in sources:
-            with zipfile.ZipFile(os.fsencode(path) + b".zip", "w") as z:
-                z.write(os.fsencode(path), arcname="inner.txt")
+        # Each archive, made by Python's zipfile, in a folder of its own holding one entry.
+        archives = []
+        for n, path in enumerate(sources):
+            folder = os.path.join(work, "selection", str(n))
+            os.makedirs(folder)
+            archives.append(os.path.join(folder, os.path.basename(path) + ".zip"))
+            with zipfile.ZipFile(archives[-1], "w") as z:
+                z.write(path, arcname="inner.txt")
             os.remove(path)
-        archives = [p + ".zip" for p in sources]
         argv = expand(archives)
         check(argv == ["brindlex", SWITCHES[entry_id], "--", *archives],
               f"{manager} {entry_id}: argv {argv!r}")
         done = run(argv, work)
         check(done.returncode == 0, f"{manager} {entry_id}: exit {done.returncode} "
               f"{done.stderr[-400:]!r}")
-        got = contents(os.path.join(work, "selection"))
-        for path, source in zip(archives, sources):
-            key = os.path.relpath(os.fsencode(source), os.fsencode(os.path.join(work, "selection")))
-            inner = b"inner.txt" if entry_id == "extract-here" else os.path.join(key, b"inner.txt")
-            check(got.get(inner) == before[key], f"{manager} {entry_id}: {inner!r} not extracted")
+        for archive, source in zip(archives, sources):
+            folder = os.path.dirname(archive)
+            if entry_id == "extract-to-folders":
+                folder = archive[: -len(".zip")]
+            inner = os.path.join(folder, "inner.txt")
+            data = open(inner, "rb").read() if os.path.exists(inner) else None
+            key = os.fsencode(os.path.basename(source))
+            check(data == before[key], f"{manager} {entry_id}: {folder!r} not extracted")
         return
+    if entry_id == "extract-ask":  # offered for archives only
+        for path in sources:
+            os.rename(path, path + ".zip")
+        sources = [path + ".zip" for path in sources]
     argv = expand(sources)
     check(argv == ["brindlex", SWITCHES[entry_id], "--", *sources],
           f"{manager} {entry_id}: argv {argv!r}")
@@ -215,11 +235,9 @@ def exercise(manager, expand, entry_id, scratch):
         archive = os.path.join(folder, "selection.zip")
         check(os.path.exists(archive), f"{manager} compress: no {archive}: {os.listdir(folder)}")
         if os.path.exists(archive):
-            check(zip_names(archive) == len(HOSTILE), f"{manager} compress: entries")
-            out = os.path.join(work, "out")
-            os.makedirs(out)
-            subprocess.run(["7z", "x", "-y", "-o" + out, archive], capture_output=True, check=True)
-            check(contents(out) == before, f"{manager} compress: contents differ")
+            want = {stored_name(name): data for name, data in before.items()}
+            got = zip_contents(archive)
+            check(got == want, f"{manager} compress: {sorted(got)} for {sorted(want)}")
     else:
         for path in sources:
             archive = os.path.splitext(path)[0] + ".zip" if path != os.path.join(folder, "--") \
@@ -242,8 +260,9 @@ def nautilus_extension(scratch):
 
     gi = types.ModuleType("gi")
     repository = types.ModuleType("gi.repository")
-    repository.GObject = types.SimpleNamespace(GObject=object)
-    repository.Nautilus = types.SimpleNamespace(MenuProvider=object, MenuItem=MenuItem)
+    repository.GObject = types.SimpleNamespace(GObject=type("GObject", (), {}))
+    repository.Nautilus = types.SimpleNamespace(MenuProvider=type("MenuProvider", (), {}),
+                                                MenuItem=MenuItem)
     gi.repository = repository
     sys.modules.update({"gi": gi, "gi.repository": repository})
     path = os.path.join(SHARE, "nautilus-python/extensions/brindlex.py")
@@ -295,8 +314,9 @@ def nautilus_extension(scratch):
             check(got.get(entry_id) == want, f"nautilus {language} {entry_id}: {got.get(entry_id)}")
     plain = [i.name for i in menu(["/x/a.zip", "/x/report.doc"], "en", older=True)]
     check(not any("extract" in n for n in plain), f"nautilus offers extraction for {plain}")
-    check(menu(["/x/report.doc"], "en")[3].label == "Compress to report.doc.zip"[:0] + "Compress to report.zip",
-          "nautilus: the single file's archive name")
+    single = {i.name: i.label for i in menu(["/x/report.doc"], "en")}
+    check(single.get("Brindlex::compress") == "Compress to report.zip",
+          f"nautilus: the single file's archive name {single}")
     for entry_id in SWITCHES:
         exercise("nautilus", expand_for(entry_id), entry_id, scratch)
 
