@@ -93,7 +93,10 @@ def shell_expand(command, files):
 def entry_commands():
     """(file manager, entry id, its label by language, expand(files) -> argv) for every entry."""
     found = []
-    entry = read_ini(os.path.join(SHARE, "applications", "brindlex.desktop"))
+    launcher = os.path.join(SHARE, "applications", "brindlex.desktop")
+    valid = subprocess.run(["desktop-file-validate", launcher], capture_output=True, text=True)
+    check(valid.returncode == 0 and not valid.stdout.strip(), f"launcher: {valid.stdout}")
+    entry = read_ini(launcher)
     for action in entry["Desktop Entry"]["Actions"].strip(";").split(";"):
         group = entry[f"Desktop Action {action}"]
         found.append(("launchers", group))

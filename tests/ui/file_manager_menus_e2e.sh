@@ -25,7 +25,7 @@ work=$1 here=$2 shots=$3 language=$4 pick=$5
 fail() { echo "FAIL: $*" >&2; exit 1; }
 LANGUAGE=$language LANG=C.UTF-8 pcmanfm-qt "$work/pick/my files" >"$work/fm.log" 2>&1 &
 pid=$!
-win=$(timeout 30 xdotool search --sync --onlyvisible --class pcmanfm | head -1)
+win=$(timeout 30 xdotool search --sync --onlyvisible --class pcmanfm | sed -n 1p)
 xdotool windowsize "$win" 800 600 windowmove "$win" 0 0
 xdotool windowfocus --sync "$win" 2>/dev/null || true
 sleep 1.5
