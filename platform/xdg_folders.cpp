@@ -38,6 +38,19 @@ std::string XdgConfigHome() {
 std::string XdgDataHome() {
     return BaseFolder("XDG_DATA_HOME", ".local/share");
 }
+
+std::vector<std::string> XdgDataFolders() {
+    std::vector<std::string> folders{XdgDataHome()};
+    const char* dirs = std::getenv("XDG_DATA_DIRS");
+    const std::string list = dirs && *dirs ? dirs : "/usr/local/share:/usr/share";
+    for (size_t start = 0; start <= list.size();) {
+        size_t end = list.find(':', start);
+        if (end == std::string::npos) end = list.size();
+        if (end > start && list[start] == '/') folders.push_back(list.substr(start, end - start));
+        start = end + 1;
+    }
+    return folders;
+}
 std::string BrindlexConfigFolder() {
     return XdgConfigHome() + "/brindlex";
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 namespace brx {
 
@@ -8,6 +9,9 @@ namespace brx {
 // else ~/.config and ~/.local/share. Read from the environment on every call.
 std::string XdgConfigHome();
 std::string XdgDataHome();
+// $XDG_DATA_HOME, then the absolute folders of $XDG_DATA_DIRS (default /usr/local/share and
+// /usr/share): where installed data is looked up, most important first.
+std::vector<std::string> XdgDataFolders();
 
 // Where Brindlex keeps its settings file, and its writable files (error log, password reports).
 // Neither folder is created here.

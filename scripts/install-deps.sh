@@ -8,7 +8,7 @@ packages=(
     qt6-base-dev libgl-dev qt6-translations-l10n
     clang libclang-rt-14-dev
     zip unzip p7zip-full libarchive-tools python3 shared-mime-info
-    hyperfine xvfb xauth xdotool fonts-wqy-zenhei
+    hyperfine xvfb xauth xdotool fonts-wqy-zenhei pcmanfm-qt
     xdg-utils desktop-file-utils acl attr appstream help2man dpkg-dev librsvg2-bin
 )
 missing=()

@@ -22,6 +22,43 @@ constexpr std::string_view kDescription =
     "Terminal=false\n"
     "Categories=Utility;Archiving;Compression;\n";
 
+// The launcher's actions, as in the shipped entry (scripts/make-menus.py writes those): the
+// user's entry hides the system's, so it must offer them too.
+struct TLauncherAction {
+    std::string_view Id, Switch, Names;
+};
+
+constexpr TLauncherAction kLauncherActions[] = {
+    {"ExtractHere", "--extract-here",
+     "Name=Extract here\nName[zh_CN]=解压到此处\nName[zh_TW]=解壓縮到此處\n"},
+    {"ExtractToFolders", "--extract-to-folders",
+     "Name=Extract each to its own folder\nName[zh_CN]=分别解压到各自的文件夹\n"
+     "Name[zh_TW]=分別解壓縮到各自的資料夾\n"},
+    {"ExtractAsk", "--extract-ask",
+     "Name=Extract to…\nName[zh_CN]=解压到…\nName[zh_TW]=解壓縮到…\n"},
+    {"Compress", "--zip",
+     "Name=Compress to ZIP archive\nName[zh_CN]=压缩成 ZIP 压缩包\nName[zh_TW]=壓縮成 ZIP "
+     "壓縮檔\n"},
+    {"CompressEach", "--zip-files",
+     "Name=Compress each to its own archive\nName[zh_CN]=每项单独压缩成一个压缩包\n"
+     "Name[zh_TW]=每個項目各自壓縮成一個壓縮檔\n"},
+    {"CompressAsk", "--zip-ask", "Name=Compress…\nName[zh_CN]=压缩…\nName[zh_TW]=壓縮…\n"},
+    {"CompressMail", "--zip-mail",
+     "Name=Compress and "
+     "e-mail\nName[zh_CN]=压缩并用电子邮件发送\nName[zh_TW]=壓縮並以電子郵件傳送\n"},
+};
+
+std::string LauncherActions(const std::string& program) {
+    std::string list = "Actions=", groups;
+    for (const TLauncherAction& a : kLauncherActions) {
+        list.append(a.Id).append(";");
+        groups.append("\n[Desktop Action ").append(a.Id).append("]\n").append(a.Names);
+        groups.append("Icon=brindlex\nExec=").append(program).append(" ").append(a.Switch);
+        groups.append(" -- %F\n");
+    }
+    return list + "\n" + groups;
+}
+
 bool HasControlCharacter(std::string_view text) {
     for (unsigned char c : text)
         if (c < 0x20 || c == 0x7f) return true;
@@ -171,12 +208,13 @@ std::string AssociationEntryText(std::string_view programPath, std::string_view 
             std::string(programPath));
     std::string text = "[Desktop Entry]\nType=Application\n";
     text += kDescription;
-    text += "Exec=" + EscapeDesktopValue(QuoteExecArgument(programPath));
+    const std::string program = EscapeDesktopValue(QuoteExecArgument(programPath));
+    text += "Exec=" + program;
     if (!fieldCode.empty()) text.append(" ").append(fieldCode);
     text += "\nMimeType=";
     for (const std::string& type : mimeTypes) text.append(type).append(";");
     text += "\n";
-    return text;
+    return text + LauncherActions(program);
 }
 
 }  // namespace brx

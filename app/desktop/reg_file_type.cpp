@@ -7,6 +7,7 @@
 
 #include "app/desktop/desktop_entry.h"
 #include "app/desktop/mimeapps.h"
+#include "app/desktop/whole_file.h"
 #include "app/fileutil/files.h"
 #include "platform/file.h"
 #include "platform/folders.h"
@@ -20,22 +21,6 @@ std::string RunningProgram() {
     std::error_code error;
     const auto self = std::filesystem::read_symlink("/proc/self/exe", error);
     return error ? std::string() : self.string();
-}
-
-// The entry replaces an older one whole, so a reader never sees half a file.
-void WriteEntry(const std::string& folder, const std::string& path, const std::string& text) {
-    MakeFolders(folder, 0700);
-    TempFile out = MakeTempFile(folder, ".brindlex-");
-    try {
-        out.file.write(text.data(), text.size());
-        out.file.setMode(0644);
-        out.file.sync();
-        out.file.close();
-        ReplaceAtomically(out.path, path);
-    } catch (...) {
-        UnlinkFile(out.path);
-        throw;
-    }
 }
 
 void Run(const std::string& program, const std::vector<std::string>& arguments) {
@@ -65,8 +50,8 @@ void TRegFileType::Associate() {
         throw EAssociationError("The program's own path is unknown: " + ProgramPath);
     const std::string folder = UserApplicationsFolder();
     try {
-        WriteEntry(folder, DesktopEntryPath(),
-                   AssociationEntryText(ProgramPath, ParamString, MimeTypes));
+        ReplaceWholeFile(folder, DesktopEntryPath(),
+                         AssociationEntryText(ProgramPath, ParamString, MimeTypes));
     } catch (const EAssociationError&) {
         throw;
     } catch (const EBrxError& e) {

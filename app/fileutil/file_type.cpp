@@ -32,11 +32,8 @@ std::string Upper(std::string_view s) {
 
 // The folders to search, most important first.
 std::vector<std::string> MimeFolders() {
-    std::vector<std::string> folders{XdgDataHome() + "/mime"};
-    const char* dirs = std::getenv("XDG_DATA_DIRS");
-    std::string list = dirs && *dirs ? dirs : "/usr/local/share:/usr/share";
-    for (const std::string& dir : SplitByChar(list, ':'))
-        if (!dir.empty() && dir[0] == '/') folders.push_back(dir + "/mime");
+    std::vector<std::string> folders;
+    for (const std::string& dir : XdgDataFolders()) folders.push_back(dir + "/mime");
     return folders;
 }
 

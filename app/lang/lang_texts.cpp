@@ -145,7 +145,7 @@ constexpr std::string_view kForm1[] = {
     "&Batch",                          // 5
     "Batch &zip",                      // 6
     "Batch &extract",                  // 7
-    "Ac&tion",                        // 8
+    "Ac&tion",                         // 8
     "&Add",                            // 9
     "E&xtract",                        // 10
     "&Delete",                         // 11
@@ -170,13 +170,16 @@ constexpr std::string_view kForm1[] = {
     "&Clear MRU List",                 // 30
     "&Remove Obsolete",                // 31
     "Reading the archive ...",         // 32
+    "File manager &menus ...",         // 33
 };
+
+constexpr std::string_view kFileManagerMenusDlg[] = {"Installed", "Not installed"};
 
 constexpr TLangSection kSections[] = {
     {"Message", "msg", kMessage},    {"ProcessDLG", "", kProcessDlg},
     {"Messagebox", "", kMessagebox}, {"ColumnCaption", "", kColumnCaption},
     {"TipsDLG", "", kTipsDlg},       {"AddFilesDLG", "", kAddFilesDlg},
-    {"Form1", "", kForm1},
+    {"Form1", "", kForm1},           {"FileManagerMenusDlg", "", kFileManagerMenusDlg},
 };
 
 }  // namespace

@@ -46,6 +46,20 @@ expected=(
     /usr/share/man/man1/brindlex.1.gz /usr/share/man/man1/brx.1.gz
     /usr/share/brindlex/Languages/English.lng
 )
+# The context-menu entries of the file managers (Thunar's are merged into uca.xml by the program).
+expected+=(
+    /usr/share/brindlex/Thunar/brindlex-actions.xml
+    /usr/share/nautilus-python/extensions/brindlex.py
+)
+for menu in extract compress; do
+    expected+=("/usr/share/kio/servicemenus/brindlex-$menu.desktop"
+               "/usr/share/kservices5/ServiceMenus/brindlex-$menu.desktop")
+done
+for entry in extract-here extract-to-folders extract-ask compress compress-each compress-ask \
+             compress-mail; do
+    expected+=("/usr/share/nemo/actions/brindlex-$entry.nemo_action"
+               "/usr/share/file-manager/actions/brindlex-$entry.desktop")
+done
 for size in 16 24 32 48 64 128 256; do
     expected+=("/usr/share/icons/hicolor/${size}x${size}/apps/brindlex.png")
 done
@@ -55,6 +69,12 @@ for path in "${expected[@]}"; do
 done
 desktop-file-validate /usr/share/applications/brindlex.desktop ||
     fail "the installed desktop entry is not valid"
+grep -q '^Actions=ExtractHere;' /usr/share/applications/brindlex.desktop ||
+    fail "the installed desktop entry has no actions"
+# Parsed, not compiled: a __pycache__ would be left behind by apt-get remove.
+python3 -c 'import ast, sys; ast.parse(open(sys.argv[1]).read())' \
+    /usr/share/nautilus-python/extensions/brindlex.py ||
+    fail "the GNOME Files extension is not valid Python"
 appstreamcli validate --no-net /usr/share/metainfo/org.brindlex.brindlex.metainfo.xml >/dev/null ||
     fail "the installed metainfo is not valid"
 zcat /usr/share/man/man1/brx.1.gz | grep -q "^usage: brx list ARCHIVE" ||

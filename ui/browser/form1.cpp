@@ -25,6 +25,7 @@
 #include "ui/browser/browser_dialogs.h"
 #include "ui/browser/form1_actions.h"
 #include "ui/dialogs/confirm_reg_zip_dlg.h"
+#include "ui/dialogs/file_manager_menus_dlg.h"
 #include "ui/dialogs/splash.h"
 #include "ui/jobs/batch_wizard_run.h"
 #include "ui/jobs/desktop_shell.h"
@@ -117,6 +118,7 @@ void TForm1::CreateActions() {
     a.View = MakeAction(this, "mnuView", Qt::ALT | Qt::Key_V);
     a.Comment = MakeAction(this, "mnuComment", Qt::ALT | Qt::Key_C);
     a.Password = MakeAction(this, "mnuPassword");
+    a.FileManagerMenus = MakeAction(this, "mnuFileManagerMenus");
     a.Contents = MakeAction(this, "HelpContentsItem1", Qt::Key_F1);
     a.Splash = MakeAction(this, "Splashscreen1", Qt::Key_F11);
     a.About = MakeAction(this, "HelpAboutItem1", Qt::Key_F12);
@@ -157,6 +159,10 @@ void TForm1::CreateActions() {
     on(a.ToolComment, &TForm1::ToolButtonScommentClick);
     connect(a.Exit, &QAction::triggered, this, &QWidget::close);
     connect(a.Password, &QAction::triggered, this, [this] { AskPasswordForAdding(this); });
+    connect(a.FileManagerMenus, &QAction::triggered, this, [this] {
+        TFileManagerMenusDlg dialog(this);
+        dialog.exec();
+    });
     connect(a.Splash, &QAction::triggered, this, [this] { ShowSplash(this); });
     connect(a.About, &QAction::triggered, this, [this] { ShowAboutBox(this); });
     connect(a.ClearRecent, &QAction::triggered, this, [this] {
@@ -253,6 +259,7 @@ void TForm1::Retranslate() {
         {a.View, 12},
         {a.Comment, 13},
         {a.Password, 15},
+        {a.FileManagerMenus, 33},
         {a.Contents, 17},
         {a.Splash, 18},
         {a.About, 19},
@@ -280,6 +287,7 @@ void TForm1::Retranslate() {
     delete languageMenu_;  // clear() would leave the old submenu behind
     optionsMenu_->clear();
     optionsMenu_->addAction(a.Password);
+    optionsMenu_->addAction(a.FileManagerMenus);
     languageMenu_ = BuildLanguageMenu(*optionsMenu_, [this](const std::string&) {
         // The menu that fired is rebuilt here: do it once its signal has returned.
         QTimer::singleShot(0, this, [this] { LanguageChosen(); });

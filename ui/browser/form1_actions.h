@@ -11,7 +11,7 @@ namespace brx {
 
 struct TForm1::TActions {
     QAction *New, *Open, *Close, *Exit, *BatchZip, *BatchExtract;
-    QAction *Add, *Extract, *Delete, *View, *Comment, *Password;
+    QAction *Add, *Extract, *Delete, *View, *Comment, *Password, *FileManagerMenus;
     QAction *Contents, *Splash, *About, *ClearRecent, *RemoveObsolete;
     QAction *ToolNew, *ToolOpen, *ToolAdd, *ToolExtract, *ToolDelete, *ToolView, *ToolComment;
 };

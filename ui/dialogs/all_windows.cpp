@@ -13,6 +13,7 @@
 #include "ui/dialogs/create_new_dlg.h"
 #include "ui/dialogs/decompress_dlg.h"
 #include "ui/dialogs/delete_confirm_dlg.h"
+#include "ui/dialogs/file_manager_menus_dlg.h"
 #include "ui/dialogs/overwrite_dlg.h"
 #include "ui/dialogs/password_dlg.h"
 #include "ui/dialogs/single_extract_to_dlg.h"
@@ -51,6 +52,7 @@ const std::vector<TWindowMaker>& AllWindows() {
         Maker<TAddToArchiveDlg>("AddToArchiveDlg"),
         Maker<TfrmBatchWizardDLG>("frmBatchWizardDLG"),
         Maker<TformAddFolderByDepthDlg>("formAddFolderByDepthDlg"),
+        Maker<TFileManagerMenusDlg>("FileManagerMenusDlg"),
     };
     return windows;
 }

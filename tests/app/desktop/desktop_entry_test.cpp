@@ -112,6 +112,20 @@ TEST(DesktopEntryTest, TheShippedEntryAndTheAssociationsEntryAgree) {
     }
     EXPECT_GE(compared, 10);
     EXPECT_EQ(DesktopEntryValue(written, "Desktop Entry", "MimeType"), "application/zip;");
+    // The user's entry hides the shipped one, so it offers the same actions, run by its program.
+    const auto actions = DesktopEntryValue(shipped, "Desktop Entry", "Actions");
+    ASSERT_TRUE(actions);
+    std::istringstream ids(*actions);
+    for (std::string id; std::getline(ids, id, ';');) {
+        const std::string group = "Desktop Action " + id;
+        for (const char* key : {"Name", "Name[zh_CN]", "Name[zh_TW]", "Icon"})
+            EXPECT_EQ(DesktopEntryValue(written, group, key),
+                      DesktopEntryValue(shipped, group, key))
+                << group << " " << key;
+        const auto exec = DesktopEntryValue(shipped, group, "Exec");
+        ASSERT_TRUE(exec) << group;
+        EXPECT_EQ(DesktopEntryValue(written, group, "Exec"), "/usr/bin/" + *exec) << group;
+    }
 }
 
 TEST(DesktopEntryTest, TheShippedMetainfoIsValid) {
