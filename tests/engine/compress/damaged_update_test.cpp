@@ -19,16 +19,7 @@ std::string CountingNoEntries(std::string zip) {
     return zip;
 }
 
-struct WriteCase {
-    const char* label;
-    std::function<void(TqvCompress&, const std::string& src)> run;
-};
-
-std::ostream& operator<<(std::ostream& os, const WriteCase& c) {
-    return os << c.label;
-}
-
-class DamagedUpdate : public WriterTest, public testing::WithParamInterface<WriteCase> {};
+class DamagedUpdate : public WriterTest, public testing::WithParamInterface<TNamedWrite> {};
 
 TEST_P(DamagedUpdate, IsRefusedWithTheReasonAndChangesNothing) {
     TqvCompress maker;
@@ -51,23 +42,23 @@ TEST_P(DamagedUpdate, IsRefusedWithTheReasonAndChangesNothing) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Table, DamagedUpdate,
-                         testing::Values(WriteCase{"add",
-                                                   [](TqvCompress& z, const std::string& src) {
-                                                       z.ZipAction = zaReplace;
-                                                       z.FilesList() = {src + "/text.txt"};
-                                                       z.ZipFiles();
-                                                   }},
-                                         WriteCase{"delete",
-                                                   [](TqvCompress& z, const std::string&) {
-                                                       z.FilesList() = {"text.txt"};
-                                                       z.DeleteMatchingEntries();
-                                                   }},
-                                         WriteCase{"comment",
-                                                   [](TqvCompress& z, const std::string&) {
-                                                       z.ReadZip();
-                                                       z.SetZipComment("new comment");
-                                                       z.SaveChangedArchive();
-                                                   }}));
+                         testing::Values(TNamedWrite{"add",
+                                                     [](TqvCompress& z, const std::string& src) {
+                                                         z.ZipAction = zaReplace;
+                                                         z.FilesList() = {src + "/text.txt"};
+                                                         z.ZipFiles();
+                                                     }},
+                                         TNamedWrite{"delete",
+                                                     [](TqvCompress& z, const std::string&) {
+                                                         z.FilesList() = {"text.txt"};
+                                                         z.DeleteMatchingEntries();
+                                                     }},
+                                         TNamedWrite{"comment",
+                                                     [](TqvCompress& z, const std::string&) {
+                                                         z.ReadZip();
+                                                         z.SetZipComment("new comment");
+                                                         z.SaveChangedArchive();
+                                                     }}));
 
 TEST_F(WriterTest, RepairWritesEveryEntryToANewFileAndNeverOverwritesByItself) {
     TqvCompress maker;

@@ -14,16 +14,7 @@ namespace {
 
 using namespace test;
 
-struct TOperation {
-    const char* name;
-    std::function<void(TqvCompress&, const std::string& src)> run;
-};
-
-std::ostream& operator<<(std::ostream& os, const TOperation& o) {
-    return os << o.name;
-}
-
-class ForeignChange : public WriterTest, public testing::WithParamInterface<TOperation> {};
+class ForeignChange : public WriterTest, public testing::WithParamInterface<TNamedWrite> {};
 
 TEST_P(ForeignChange, TheWriterDropsItsArchiveAndKeepsTheOtherProgramsOne) {
     {
@@ -55,28 +46,28 @@ TEST_P(ForeignChange, TheWriterDropsItsArchiveAndKeepsTheOtherProgramsOne) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Table, ForeignChange,
-                         testing::Values(TOperation{"add",
-                                                    [](TqvCompress& z, const std::string& src) {
-                                                        WriteFile(src + "/new.txt",
-                                                                  TextBytes(50000, 9));
-                                                        z.FilesList() = {src + "/new.txt"};
-                                                        z.ZipFiles();
-                                                    }},
-                                         TOperation{"delete",
-                                                    [](TqvCompress& z, const std::string&) {
-                                                        z.FilesList() = {"*.txt"};
-                                                        z.DeleteMatchingEntries();
-                                                    }},
-                                         TOperation{"comment",
-                                                    [](TqvCompress& z, const std::string&) {
-                                                        z.ReadZip();
-                                                        z.SetZipComment("new comment");
-                                                        z.SaveChangedArchive();
-                                                    }},
-                                         TOperation{"repair onto itself",
-                                                    [](TqvCompress& z, const std::string&) {
-                                                        z.RepairArchive(z.ZipName(), true);
-                                                    }}),
+                         testing::Values(TNamedWrite{"add",
+                                                     [](TqvCompress& z, const std::string& src) {
+                                                         WriteFile(src + "/new.txt",
+                                                                   TextBytes(50000, 9));
+                                                         z.FilesList() = {src + "/new.txt"};
+                                                         z.ZipFiles();
+                                                     }},
+                                         TNamedWrite{"delete",
+                                                     [](TqvCompress& z, const std::string&) {
+                                                         z.FilesList() = {"*.txt"};
+                                                         z.DeleteMatchingEntries();
+                                                     }},
+                                         TNamedWrite{"comment",
+                                                     [](TqvCompress& z, const std::string&) {
+                                                         z.ReadZip();
+                                                         z.SetZipComment("new comment");
+                                                         z.SaveChangedArchive();
+                                                     }},
+                                         TNamedWrite{"repair onto itself",
+                                                     [](TqvCompress& z, const std::string&) {
+                                                         z.RepairArchive(z.ZipName(), true);
+                                                     }}),
                          [](const auto& info) {
                              std::string name = info.param.name;
                              for (char& c : name)

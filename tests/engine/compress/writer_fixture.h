@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -48,6 +50,16 @@ class WriterTest : public testing::Test {
     std::string src;
     std::string zip;
 };
+
+// One way of rewriting an archive, as a row of a table; the name labels the row.
+struct TNamedWrite {
+    const char* name;
+    std::function<void(TqvCompress&, const std::string& src)> run;
+};
+
+inline std::ostream& operator<<(std::ostream& os, const TNamedWrite& w) {
+    return os << w.name;
+}
 
 // The names unzip, 7z and bsdtar all must extract; folders end in "/".
 inline std::map<std::string, std::string> ExpectedTree(const std::string& src) {
