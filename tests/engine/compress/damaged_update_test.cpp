@@ -48,17 +48,7 @@ INSTANTIATE_TEST_SUITE_P(Table, DamagedUpdate,
                                                          z.FilesList() = {src + "/text.txt"};
                                                          z.ZipFiles();
                                                      }},
-                                         TNamedWrite{"delete",
-                                                     [](TqvCompress& z, const std::string&) {
-                                                         z.FilesList() = {"text.txt"};
-                                                         z.DeleteMatchingEntries();
-                                                     }},
-                                         TNamedWrite{"comment",
-                                                     [](TqvCompress& z, const std::string&) {
-                                                         z.ReadZip();
-                                                         z.SetZipComment("new comment");
-                                                         z.SaveChangedArchive();
-                                                     }}));
+                                         DeleteRow("text.txt"), CommentRow()));
 
 TEST_F(WriterTest, RepairWritesEveryEntryToANewFileAndNeverOverwritesByItself) {
     TqvCompress maker;

@@ -53,17 +53,7 @@ INSTANTIATE_TEST_SUITE_P(Table, ForeignChange,
                                                          z.FilesList() = {src + "/new.txt"};
                                                          z.ZipFiles();
                                                      }},
-                                         TNamedWrite{"delete",
-                                                     [](TqvCompress& z, const std::string&) {
-                                                         z.FilesList() = {"*.txt"};
-                                                         z.DeleteMatchingEntries();
-                                                     }},
-                                         TNamedWrite{"comment",
-                                                     [](TqvCompress& z, const std::string&) {
-                                                         z.ReadZip();
-                                                         z.SetZipComment("new comment");
-                                                         z.SaveChangedArchive();
-                                                     }},
+                                         DeleteRow("*.txt"), CommentRow(),
                                          TNamedWrite{"repair onto itself",
                                                      [](TqvCompress& z, const std::string&) {
                                                          z.RepairArchive(z.ZipName(), true);

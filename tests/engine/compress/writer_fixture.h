@@ -61,6 +61,21 @@ inline std::ostream& operator<<(std::ostream& os, const TNamedWrite& w) {
     return os << w.name;
 }
 
+inline TNamedWrite DeleteRow(std::string pattern) {
+    return {"delete", [pattern](TqvCompress& z, const std::string&) {
+                z.FilesList() = {pattern};
+                z.DeleteMatchingEntries();
+            }};
+}
+
+inline TNamedWrite CommentRow() {
+    return {"comment", [](TqvCompress& z, const std::string&) {
+                z.ReadZip();
+                z.SetZipComment("new comment");
+                z.SaveChangedArchive();
+            }};
+}
+
 // The names unzip, 7z and bsdtar all must extract; folders end in "/".
 inline std::map<std::string, std::string> ExpectedTree(const std::string& src) {
     return ReadTree(src);
