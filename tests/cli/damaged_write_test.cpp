@@ -35,7 +35,11 @@ std::string MakeZipArchive(const ScratchDir& dir) {
     ::chmod((dir / "src/d/c.sh").c_str(), 0755);
     ::chmod((dir / "src/d").c_str(), 0750);
     std::string cd = "cd " + Quote(dir.path()) + " && ";
-    EXPECT_EQ(Shell(cd + "zip -qr base.zip src").status, 0);
+    // Named one by one: the damage table picks records by position, and a folder's listing order
+    // depends on the file system.
+    EXPECT_EQ(
+        Shell(cd + "zip -q base.zip src/ src/b.txt src/a.txt src/d/ src/d/e.bin src/d/c.sh").status,
+        0);
     EXPECT_EQ(Shell(cd + "printf 'kept comment\\n' | zip -q -c base.zip src/a.txt").status, 0);
     return ReadFile(dir / "base.zip");
 }
