@@ -54,30 +54,44 @@ release=(-G Ninja -DCMAKE_BUILD_TYPE=Release -DBRX_WITH_TOOLS=OFF)
 phase configure cmake -S . -B build "${release[@]}" >/dev/null
 phase build cmake --build build -j"$jobs"
 
-# The sanitizer tree builds at low priority beside the Release tests, which spend much of their
-# time waiting for files and other programs. ASan's recommended -O1; line tables for the traces.
+# The sanitizer tree builds and runs its tests at low priority beside the Release tests, which
+# spend much of their time waiting for files and other programs. ASan's recommended -O1; line
+# tables for the traces. Its output is shown when it is done.
 sanitize=(-G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_C_COMPILER=clang
           -DCMAKE_CXX_COMPILER=clang++ "-DCMAKE_C_FLAGS_RELWITHDEBINFO=-O1 -gline-tables-only -DNDEBUG"
           "-DCMAKE_CXX_FLAGS_RELWITHDEBINFO=-O1 -gline-tables-only -DNDEBUG" -DBRX_SANITIZE=ON
           -DBRX_FUZZ=ON -DBRX_WITH_UI=OFF -DBRX_WITH_TOOLS=OFF -DBRX_ENGINE_TESTS_ONLY=ON)
-build_sanitize() {
+sanitizer_tree() {
     local start=$SECONDS
     cmake -S . -B build-sanitize "${sanitize[@]}" >/dev/null
-    nice -n 10 cmake --build build-sanitize -j"$jobs" --target brx_tests
-    echo "$((SECONDS - start))" >build-sanitize.seconds
+    nice -n 10 cmake --build build-sanitize -j"$jobs" --target brx_tests >build-sanitize.log 2>&1 ||
+        { cat build-sanitize.log; return 1; }
+    echo "build-sanitize $((SECONDS - start))" >build-sanitize.seconds
+    start=$SECONDS
+    local status=0
+    (cd build-sanitize && ASAN_OPTIONS=detect_leaks=1 \
+        UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1 \
+        nice -n 10 ctest --output-on-failure -j"$jobs" -L 'engine|fuzz') || status=$?
+    echo "ctest-sanitize $((SECONDS - start))" >>build-sanitize.seconds
+    return $status
 }
-rm -f build-sanitize.seconds
-build_sanitize >build-sanitize.log 2>&1 &
-sanitize_pid=$!
 
 mount_scratch
+rm -f build-sanitize.seconds
+sanitizer_tree >ctest-sanitize.log 2>&1 &
+sanitize_pid=$!
+
 phase ctest bash -c "cd build && ctest --output-on-failure -j$jobs"
 
-phase wait-sanitize-build wait "$sanitize_pid" || {
-    cat build-sanitize.log
-    exit 1
-}
-phases+=("$(printf '%-20s %5d s (beside ctest)' build-sanitize "$(cat build-sanitize.seconds)")")
-phase ctest-sanitize bash -c "cd build-sanitize && ASAN_OPTIONS=detect_leaks=1 \
-    UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1 \
-    ctest --output-on-failure -j$jobs -L 'engine|fuzz'"
+waited=$SECONDS
+sanitize_status=0
+wait "$sanitize_pid" || sanitize_status=$?
+sanitize_pid=
+phases+=("$(printf '%-20s %5d s' wait-sanitize $((SECONDS - waited)))")
+cat ctest-sanitize.log
+if [ -f build-sanitize.seconds ]; then
+    while read -r name seconds; do
+        phases+=("$(printf '%-20s %5d s (beside ctest)' "$name" "$seconds")")
+    done <build-sanitize.seconds
+fi
+exit "$sanitize_status"
