@@ -129,9 +129,17 @@ TEST(LeftoverFiles, KilledAddLeavesTheArchiveAsItWasAndNothingBeside) {
     for (int i = 0; i < kKills; ++i) {
         bool wasRunning = RunAndKill(add, src, random, fullMs * 9 / 10);
         EXPECT_EQ(FolderNames(arc), std::set<std::string>{"a.zip"}) << "kill " << i;
-        if (wasRunning) {
+        if (wasRunning && Slurp(arc / "a.zip") != original) {
+            // Killed after the new archive took the old one's place (a busy machine can be that
+            // late): then it must be the whole new archive, never a part of it.
+            auto listed = RunTool({kBrx, "test", "a.zip"}, arc.string());
+            EXPECT_EQ(listed.status, 0) << "kill " << i << " changed the archive: " << listed.out;
+            EXPECT_NE(RunTool({kBrx, "list", "a.zip"}, arc.string()).out.find("5 entries"),
+                      std::string::npos)
+                << "kill " << i << " left a partial archive";
+            std::ofstream(arc / "a.zip", std::ios::binary | std::ios::trunc) << original;
+        } else if (wasRunning) {
             ++killed;
-            ASSERT_TRUE(Slurp(arc / "a.zip") == original) << "kill " << i << " changed the archive";
         } else {
             std::ofstream(arc / "a.zip", std::ios::binary | std::ios::trunc) << original;
         }
